@@ -1,0 +1,37 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+namespace kvizor {
+namespace {
+
+class MonotonicClock final : public Clock {
+ public:
+  std::uint32_t TickCount() override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                    static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms);
+  }
+  LocalTime Now() override {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  }
+};
+
+Clock* g_override = nullptr;
+
+}  // namespace
+
+Clock& CurrentClock() {
+  static MonotonicClock real;
+  return g_override ? *g_override : real;
+}
+
+void SetCurrentClock(Clock* clock) { g_override = clock; }
+
+}  // namespace kvizor

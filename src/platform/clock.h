@@ -1,0 +1,30 @@
+#pragma once
+// The clock of the station: a 32-bit millisecond tick that wraps after about
+// 49.7 days (differences are taken modulo 2^32) and the local date and time.
+#include <cstdint>
+
+namespace kvizor {
+
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since an arbitrary start, wrapping at 2^32.
+  virtual std::uint32_t TickCount() = 0;
+  virtual LocalTime Now() = 0;
+};
+
+// The clock in force; the real one unless a test put its own in place.
+Clock& CurrentClock();
+// Puts a clock in force for tests; nullptr brings back the real one.
+void SetCurrentClock(Clock* clock);
+
+// Milliseconds from `earlier` to `later`, correct across one wrap of the tick.
+inline std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later) {
+  return later - earlier;
+}
+
+}  // namespace kvizor

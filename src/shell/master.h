@@ -1,0 +1,45 @@
+#pragma once
+// The running session: the bank, the session store and the numbers of one
+// examinee's session. One instance, `Master`, exists while a session runs.
+#include <cstdint>
+#include <string>
+
+#include "storage/bank.h"
+#include "storage/manual.h"
+
+namespace kvizor {
+
+class TMaster {
+ public:
+  TMaster();
+  ~TMaster();
+  TMaster(const TMaster&) = delete;
+  TMaster& operator=(const TMaster&) = delete;
+
+  TBank Bank;
+  TManual Manual;
+  std::string TestFile;
+  std::int32_t Host = 0;
+  std::int32_t User = 0;
+  std::string ProtFile;
+  std::int32_t Stage = 0;
+  std::int32_t Jump = 0;
+
+  // Records the move from stage `from` to `to`; for `to` > 0 saves the
+  // protocol file (raising "Не могу сохранить файл" on failure) and makes
+  // `to` current.
+  void ChangeStage(std::int32_t from, std::int32_t to);
+  // Write and read the session store as the protocol file.
+  bool SaveProtocol(const std::string& path, const std::string& passphrase);
+  bool LoadProtocol(const std::string& path, const std::string& passphrase);
+};
+
+// The session in progress, or nullptr between sessions.
+extern TMaster* Master;
+
+std::string StepSection(int n);  // "Step%.2d"
+std::string ClipSection(int n);  // "Clip_%.3d"
+// Local time as 2005.03.14 09:05:07, whatever the locale.
+std::string NowStamp();
+
+}  // namespace kvizor

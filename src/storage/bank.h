@@ -1,0 +1,60 @@
+#pragma once
+// The test bank reader: header (masked with the test password over a zlib
+// block), instruction picture and per-variant pictures read on demand.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/memory_stream.h"
+
+namespace kvizor {
+
+// One variant of a task. `Picture` holds the compressed picture only between
+// LoadQues and the decoding of it.
+struct TQues {
+  TMemoryStream Picture;
+  std::int32_t SortID = 0;
+  std::int32_t TypeID = 0;
+  std::string Answer;
+  std::int32_t Param0 = 0, Param1 = 0, Param2 = 0, Param3 = 0;
+  std::string Census;
+  std::int32_t Offset = 0;
+  std::int32_t Length = 0;
+};
+
+class TTask {
+ public:
+  std::int32_t Choice = 0;
+  std::int32_t Weight = 0;
+  std::int32_t Number = 0;
+  std::vector<std::unique_ptr<TQues>> Variants;  // variant j at index j - 1
+
+  void Clear();
+};
+
+class TBank {
+ public:
+  std::int32_t Subject = 0;
+  std::string Comment;
+  std::int32_t Counter = 0;
+  std::string PassWord;
+  std::int32_t Formular = 0, Question = 0;
+  std::string Director;  // the compressed instruction picture, D bytes
+  std::int32_t Exchange = 0, Progress = 0, MaxiTime = 0, MiniTask = 0;
+  std::int32_t StdError = 0, RawScore = 0, FinScore = 0;
+  std::vector<std::unique_ptr<TTask>> Tasks;  // task i at index i - 1
+
+  void Clear();
+  // False when the file cannot be read as a bank; a wrong password still
+  // gives true with an empty header (Subject 0). Throws KvizorError with
+  // "List count out of bounds (%d)" for a negative or absurd count.
+  bool Load(const std::string& path, const std::string& password);
+  // Reads the variant's compressed picture into variant.Picture.
+  bool LoadQues(const std::string& path, TQues& variant);
+};
+
+// Largest header block a bank may carry.
+inline constexpr std::int32_t kMaxBankHeader = 1048576;
+
+}  // namespace kvizor

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build,
+# then the same tests under AddressSanitizer and UBSan, then each fuzz target
+# for a short bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/ensure-packages.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+./scripts/run-fuzzers.sh build-fuzz/bin 20
