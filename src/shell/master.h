@@ -9,7 +9,30 @@
 
 namespace kvizor {
 
+// An application-wide hook that lives as long as a session: the error handler
+// and the keyboard-layout hook. The station registers the real ones; Master
+// installs every registered hook when it is created and removes them when it
+// is destroyed.
+class SessionHook {
+ public:
+  virtual ~SessionHook() = default;
+  virtual void Install() = 0;
+  virtual void Remove() noexcept = 0;
+};
+void RegisterSessionHook(SessionHook* hook);
+void UnregisterSessionHook(SessionHook* hook);
+
 class TMaster {
+  // Declared first so that it is destroyed last: the store and the bank are
+  // freed before the hooks come off.
+  class HookScope {
+   public:
+    HookScope();
+    ~HookScope();
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+  } hooks_;
+
  public:
   TMaster();
   ~TMaster();

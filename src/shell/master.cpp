@@ -1,0 +1,109 @@
+#include "shell/master.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "kvizor/installation_settings.h"
+#include "platform/clock.h"
+#include "platform/cp1251.h"
+#include "shell/errors.h"
+
+namespace kvizor {
+
+// The protocol file codec of the storage library.
+bool SaveProtocol(const TManual& manual, const std::string& path, const std::string& passphrase);
+bool LoadProtocol(TManual& manual, const std::string& path, const std::string& passphrase);
+
+TMaster* Master = nullptr;
+
+namespace {
+
+std::vector<SessionHook*>& Hooks() {
+  static std::vector<SessionHook*> hooks;
+  return hooks;
+}
+
+// Counts one more entry into the stage record `section`, stamping the first.
+void EnterStage(TManual& manual, const std::string& section) {
+  const std::int32_t access = manual.ReadInteger(section, "Access", 0);
+  if (access == 0) manual.WriteString(section, "Launch", NowStamp());
+  manual.WriteInteger(section, "Access", access + 1);
+}
+
+void LeaveStage(TManual& manual, const std::string& section) {
+  manual.WriteString(section, "Finish", NowStamp());
+}
+
+}  // namespace
+
+void RegisterSessionHook(SessionHook* hook) {
+  auto& hooks = Hooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void UnregisterSessionHook(SessionHook* hook) {
+  std::erase(Hooks(), hook);
+}
+
+TMaster::HookScope::HookScope() {
+  auto& hooks = Hooks();
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    try {
+      hooks[i]->Install();
+    } catch (...) {
+      while (i > 0) hooks[--i]->Remove();
+      throw;
+    }
+  }
+}
+
+TMaster::HookScope::~HookScope() {
+  auto& hooks = Hooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)->Remove();
+}
+
+TMaster::TMaster() = default;
+TMaster::~TMaster() = default;
+
+void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
+  if (from == 0) EnterStage(Manual, StepSection(0));
+  if (from > 0) LeaveStage(Manual, StepSection(from));
+  if (to > 0) EnterStage(Manual, StepSection(to));
+  if (to == 0) LeaveStage(Manual, StepSection(0));
+  if (to <= 0) return;
+  Manual.WriteInteger("Info", "Step", to);
+  if (!SaveProtocol(ProtFile, settings::kProtocolPassphrase))
+    RaiseCannot("сохранить файл"_cp, ProtFile);
+  Stage = to;
+}
+
+bool TMaster::SaveProtocol(const std::string& path, const std::string& passphrase) {
+  return kvizor::SaveProtocol(Manual, path, passphrase);
+}
+
+bool TMaster::LoadProtocol(const std::string& path, const std::string& passphrase) {
+  return kvizor::LoadProtocol(Manual, path, passphrase);
+}
+
+std::string StepSection(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Step%.2d", n);
+  return text;
+}
+
+std::string ClipSection(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Clip_%.3d", n);
+  return text;
+}
+
+std::string NowStamp() {
+  const LocalTime t = CurrentClock().Now();
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4d.%.2d.%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+}  // namespace kvizor
