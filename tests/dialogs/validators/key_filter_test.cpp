@@ -1,0 +1,107 @@
+#include "dialogs/qt/key_filter.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include "support/test_doubles.h"
+
+namespace kvizor {
+namespace {
+
+// Types each character as a key carrying that text (keyClicks knows Latin-1 only).
+void Type(QWidget* widget, const QString& text) {
+  for (QChar ch : text) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+}  // namespace
+
+class KeyFilterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typedCharactersAreFiltered_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("capitals");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("number keeps digits") << 0 << false << "1a2Б3 "
+                                         << "123" << 3;
+    QTest::newRow("class turns letters to capitals") << 1 << true << "11бA"
+                                                     << "11Б" << 1;
+    QTest::newRow("fio keeps Cyrillic and separators") << 2 << false << "Иванов-Петров И.П"
+                                                       << "Иванов-Петров ИП" << 1;
+    QTest::newRow("seria capitalises Roman and Cyrillic") << 3 << true << "xiv-аб c"
+                                                          << "XIV-АБ" << 2;
+    QTest::newRow("input keeps words and digits") << 4 << false << "101-А, гр"
+                                                  << "101-А гр" << 1;
+    QTest::newRow("character without a CP1251 byte") << 4 << false << "А\u0101Б"
+                                                     << "АБ" << 1;
+    QTest::newRow("Belarusian short u") << 2 << false << "Ў"
+                                        << "" << 1;
+  }
+
+  void typedCharactersAreFiltered() {
+    QFETCH(int, filter);
+    QFETCH(bool, capitals);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+    const KeyFilter filters[] = {NumberKeyAdmitted, ClassKeyAdmitted, FioKeyAdmitted,
+                                 SeriaKeyAdmitted, InputKeyAdmitted};
+    testing::CountingBeeper beeper;
+    QLineEdit edit;
+    InstallKeyFilter(&edit, filters[filter],
+                     capitals ? LetterCase::kCapitals : LetterCase::kAsTyped);
+    Type(&edit, typed);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(beeper.count, beeps);
+  }
+
+  void editingKeysStillWork() {
+    testing::CountingBeeper beeper;
+    QLineEdit edit;
+    InstallKeyFilter(&edit, NumberKeyAdmitted);
+    Type(&edit, "123");
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);  // select all, not a character
+    Type(&edit, "9");
+    QCOMPARE(edit.text(), QString("9"));
+    QCOMPARE(beeper.count, 0);
+  }
+
+  void pastedTextBypassesTheFilterButIsCapitalised() {
+    testing::CountingBeeper beeper;
+    QLineEdit edit;
+    InstallKeyFilter(&edit, ClassKeyAdmitted, LetterCase::kCapitals);
+    edit.insert("5а!");
+    QCOMPARE(edit.text(), QString("5А!"));
+    QCOMPARE(beeper.count, 0);
+  }
+
+  void lineEditFieldFocusesAndSelects() {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* edit = new QLineEdit(&window);
+    edit->move(0, 30);
+    edit->setText("12a");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    LineEditField field(edit);
+    QCOMPARE(QString::fromStdString(field.Text()), QString("12a"));
+    field.SelectAll();
+    field.Focus();
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), QString("12a"));
+  }
+};
+
+}  // namespace kvizor
+
+QTEST_MAIN(kvizor::KeyFilterTest)
+#include "key_filter_test.moc"
