@@ -10,6 +10,8 @@
 
 namespace kvizor {
 
+class TManual;
+
 // One variant of a task. `Picture` holds the compressed picture only between
 // LoadQues and the decoding of it.
 struct TQues {
@@ -48,10 +50,19 @@ class TBank {
   void Clear();
   // False when the file cannot be read as a bank; a wrong password still
   // gives true with an empty header (Subject 0). Throws KvizorError with
-  // "List count out of bounds (%d)" for a negative or absurd count.
+  // "List count out of bounds (%d)" for a negative or absurd count, and for a
+  // negative Director length.
   bool Load(const std::string& path, const std::string& password);
   // Reads the variant's compressed picture into variant.Picture.
+  // Throws KvizorError for a negative Length.
   bool LoadQues(const std::string& path, TQues& variant);
+
+ private:
+  // Fills the fields and the task lists from the header store; the
+  // instruction picture's length is kept for the read that follows.
+  void ReadRules(TManual& header, std::int32_t header_bytes);
+
+  std::int32_t director_size_ = 0;
 };
 
 // Largest header block a bank may carry.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/memory_stream.h"
@@ -42,7 +43,7 @@ class TFinder {
 
 // Case-insensitive comparison of the key order (Latin and CP1251 Cyrillic,
 // Ё/ё included): negative, zero or positive.
-int CompareKeys(const std::string& a, const std::string& b);
+int CompareKeys(std::string_view a, std::string_view b);
 
 class TManual : public TFinder {
  public:
@@ -66,6 +67,13 @@ class TManual : public TFinder {
   }
 
  private:
+  // Index of the section for a write, created when absent.
+  int SectionForWrite(const std::string& section);
+  // Index of the section for a read, or -1 when there is none.
+  int SectionForRead(const std::string& section);
+  // The key list of a section, created (empty) when the line has none.
+  TFinder& KeysOf(int index);
+
   int write_cache_ = 0;
   int read_cache_ = 0;
 };

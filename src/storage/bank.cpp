@@ -1,0 +1,171 @@
+#include "storage/bank.h"
+
+#include <cstdio>
+
+#include "platform/cp1251.h"
+#include "shell/errors.h"
+#include "storage/manual.h"
+#include "storage/masker.h"
+#include "storage/packer.h"
+#include "storage/read_only_file.h"
+
+namespace kvizor {
+namespace {
+
+constexpr std::int64_t kLengthField = 4;
+
+bool ReadHeaderLength(ReadOnlyFile& file, std::int32_t& length) {
+  unsigned char bytes[kLengthField];
+  if (!file.ReadFull(bytes, sizeof bytes)) return false;
+  length = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+  return true;
+}
+
+std::string Numbered(const char* format, int a, int b = 0) {
+  char name[64];
+  std::snprintf(name, sizeof name, format, a, b);
+  return name;
+}
+
+[[noreturn]] void RaiseCountOutOfBounds(std::int32_t count) {
+  RaiseError(Numbered("List count out of bounds (%d)", count));
+}
+
+// The stored header block cannot describe more tasks and variants together
+// than it has bytes: each one a real bank holds takes a section of its own
+// (nine bytes and more even before compression), so a count beyond that is
+// refused before any list is sized. This keeps the lists under 1 Mi entries.
+class CountBudget {
+ public:
+  explicit CountBudget(std::int32_t header_bytes) : left_(header_bytes) {}
+  void Take(std::int32_t count) {
+    if (count < 0 || count > left_) RaiseCountOutOfBounds(count);
+    left_ -= count;
+  }
+
+ private:
+  std::int32_t left_;
+};
+
+[[noreturn]] void RaiseBadPictureLength(std::int32_t length) {
+  static const std::string format = "Недопустимая длина рисунка (%d)"_cp;
+  RaiseError(Numbered(format.c_str(), length));
+}
+
+// The header store: the block unmasked with the password and decompressed;
+// empty when it does not decompress (a wrong password among others).
+void ReadHeader(std::string& block, const std::string& password, TManual& header) {
+  MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0);
+  TMemoryStream plain;
+  if (!DecompressBlock(block.data(), block.size(), plain)) return;
+  plain.Rewind();
+  header.LoadFromStream(plain);
+}
+
+void ReadVariant(TManual& header, const std::string& section, TQues& variant) {
+  variant.SortID = header.ReadInteger(section, "SortID", 0);
+  variant.TypeID = header.ReadInteger(section, "TypeID", 0);
+  variant.Answer = header.ReadString(section, "Answer", "");
+  variant.Param0 = header.ReadInteger(section, "Param0", 0);
+  variant.Param1 = header.ReadInteger(section, "Param1", 0);
+  variant.Param2 = header.ReadInteger(section, "Param2", 0);
+  variant.Param3 = header.ReadInteger(section, "Param3", 0);
+  variant.Census = header.ReadString(section, "Census", "");
+  variant.Offset = header.ReadInteger(section, "Offset", 0);
+  variant.Length = header.ReadInteger(section, "Length", 0);
+}
+
+void ReadTask(TManual& header, int number, CountBudget& budget, TTask& task) {
+  const std::string section = Numbered("Task_%.3d", number);
+  task.Choice = header.ReadInteger(section, "Choice", 0);
+  task.Weight = header.ReadInteger(section, "Weight", 0);
+  task.Number = header.ReadInteger(section, "Number", 0);
+  budget.Take(task.Number);
+  task.Variants.reserve(static_cast<std::size_t>(task.Number));
+  for (int j = 1; j <= task.Number; ++j) {
+    task.Variants.push_back(std::make_unique<TQues>());
+    ReadVariant(header, Numbered("Ques_%.3d_%.3d", number, j), *task.Variants.back());
+  }
+}
+
+}  // namespace
+
+void TTask::Clear() {
+  Choice = 0;
+  Weight = 0;
+  Number = 0;
+  Variants.clear();
+}
+
+void TBank::Clear() {
+  Subject = Counter = Formular = Question = 0;
+  Exchange = Progress = MaxiTime = MiniTask = StdError = RawScore = FinScore = 0;
+  Comment.clear();
+  PassWord.clear();
+  Director.clear();
+  Director.shrink_to_fit();
+  for (auto& task : Tasks) task->Clear();
+  Tasks.clear();
+}
+
+void TBank::ReadRules(TManual& header, std::int32_t header_bytes) {
+  Subject = header.ReadInteger("Bank", "Subject", 0);
+  Comment = header.ReadString("Bank", "Comment", "");
+  Counter = header.ReadInteger("Bank", "Counter", 0);
+  CountBudget budget(header_bytes);
+  budget.Take(Counter);
+  PassWord = header.ReadString("Test", "PassWord", "");
+  Formular = header.ReadInteger("Test", "Formular", 0);
+  Question = header.ReadInteger("Test", "Question", 0);
+  const std::int32_t director = header.ReadInteger("Test", "Director", 0);
+  if (director < 0) RaiseBadPictureLength(director);
+  Exchange = header.ReadInteger("Test", "Exchange", 0);
+  Progress = header.ReadInteger("Test", "Progress", 0);
+  MaxiTime = header.ReadInteger("Test", "MaxiTime", 0);
+  MiniTask = header.ReadInteger("Test", "MiniTask", 0);
+  StdError = header.ReadInteger("Test", "StdError", 0);
+  RawScore = header.ReadInteger("Test", "RawScore", 0);
+  FinScore = header.ReadInteger("Test", "FinScore", 0);
+  Tasks.reserve(static_cast<std::size_t>(Counter));
+  for (int i = 1; i <= Counter; ++i) {
+    Tasks.push_back(std::make_unique<TTask>());
+    ReadTask(header, i, budget, *Tasks.back());
+  }
+  director_size_ = director;
+}
+
+bool TBank::Load(const std::string& path, const std::string& password) {
+  Clear();
+  ReadOnlyFile file(path);
+  if (!file.IsOpen()) return false;
+  std::int32_t length = 0;
+  if (!ReadHeaderLength(file, length) || length < 0 || length > kMaxBankHeader) return false;
+  std::string block(static_cast<std::size_t>(length), '\0');
+  if (!file.ReadFull(block.data(), block.size())) return false;
+  TManual header;
+  ReadHeader(block, password, header);
+  ReadRules(header, length);
+  // A picture longer than the rest of the file cannot be read in full;
+  // refusing it first keeps a forged length from sizing a huge buffer.
+  const std::int64_t rest = file.Size() - kLengthField - length;
+  if (director_size_ > rest) return false;
+  Director.resize(static_cast<std::size_t>(director_size_));
+  return file.ReadFull(Director.data(), Director.size());
+}
+
+bool TBank::LoadQues(const std::string& path, TQues& variant) {
+  variant.Picture = TMemoryStream{};
+  if (variant.Length < 0) RaiseBadPictureLength(variant.Length);
+  ReadOnlyFile file(path);
+  if (!file.IsOpen()) return false;
+  std::int32_t length = 0;
+  if (!ReadHeaderLength(file, length)) return false;
+  const std::int64_t position = kLengthField + std::int64_t{length} + variant.Offset;
+  if (!file.Seek(position) || position + variant.Length > file.Size()) return false;
+  variant.Picture.bytes.resize(static_cast<std::size_t>(variant.Length));
+  return file.ReadFull(variant.Picture.bytes.data(), variant.Picture.bytes.size());
+}
+
+}  // namespace kvizor

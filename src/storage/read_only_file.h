@@ -1,0 +1,33 @@
+#pragma once
+// An existing file opened for reading, closed on every path.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kvizor {
+
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Size in bytes, or -1 when it cannot be determined.
+  std::int64_t Size() const;
+  // Moves to an absolute position; false when it is negative or refused.
+  bool Seek(std::int64_t position);
+  // Reads up to `size` bytes from the position, retrying short reads; the
+  // count that arrived, or -1 when a read failed.
+  std::int64_t Read(void* buffer, std::size_t size);
+  // True when exactly `size` bytes arrived.
+  bool ReadFull(void* buffer, std::size_t size) {
+    return Read(buffer, size) == static_cast<std::int64_t>(size);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace kvizor
