@@ -8,12 +8,9 @@
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "shell/errors.h"
+#include "storage/masker.h"
 
 namespace kvizor {
-
-// The protocol file codec of the storage library.
-bool SaveProtocol(const TManual& manual, const std::string& path, const std::string& passphrase);
-bool LoadProtocol(TManual& manual, const std::string& path, const std::string& passphrase);
 
 TMaster* Master = nullptr;
 
@@ -74,7 +71,7 @@ void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
   if (to <= 0) return;
   Manual.WriteInteger("Info", "Step", to);
   if (!SaveProtocol(ProtFile, settings::kProtocolPassphrase))
-    RaiseCannot("сохранить файл"_cp, ProtFile);
+    RaiseCannot("сохранить файл"_cp, Cp1251FromUtf8(ProtFile));
   Stage = to;
 }
 

@@ -41,6 +41,8 @@ class TMaster {
 
   TBank Bank;
   TManual Manual;
+  // File paths are the file system's own (UTF-8) names; messages show them
+  // converted to CP1251.
   std::string TestFile;
   std::int32_t Host = 0;
   std::int32_t User = 0;

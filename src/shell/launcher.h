@@ -1,0 +1,53 @@
+#pragma once
+// The launcher's logic: the exit password, the counters and the logo's jump.
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace kvizor {
+
+// Reads values of an INI file: section and key names match without regard
+// to letter case, blanks around a value are dropped, and a value is cut to
+// 255 characters. A missing file, section or key gives the default.
+class TKeeper {
+ public:
+  explicit TKeeper(std::string path) : path_(std::move(path)) {}
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& fallback) const;
+
+ private:
+  std::string path_;
+};
+
+// The exit password from "kvizor.ini" in `dir`; the installation's default
+// when the file gives none or an empty one.
+std::string ReadExitPassword(const std::string& dir);
+
+// The launcher's counters; neither is stored anywhere.
+class LauncherState {
+ public:
+  explicit LauncherState(std::string exit_password) : exit_password_(std::move(exit_password)) {}
+
+  // Counts one more session start.
+  void CountStart() { ++run_count_; }
+  // True when the dialog closed with OK and the typed text equals the exit
+  // password exactly; every other outcome counts one exit attempt.
+  bool TryExit(bool accepted, const std::string& typed);
+
+  std::int32_t RunCount() const { return run_count_; }
+  std::int32_t ExitCount() const { return exit_count_; }
+
+ private:
+  std::string exit_password_;
+  std::int32_t run_count_ = 0;
+  std::int32_t exit_count_ = 0;
+};
+
+// The logo's next top-left corner inside its frame: 9..224 across, 9..128
+// down.
+struct LogoPlace {
+  int left, top;
+};
+LogoPlace NextLogoPlace(std::mt19937& random);
+
+}  // namespace kvizor

@@ -1,0 +1,119 @@
+#include "shell/master.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kvizor/installation_settings.h"
+#include "platform/cp1251.h"
+#include "shell/errors.h"
+#include "support/test_doubles.h"
+
+namespace kvizor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MasterNames, SectionsAndStamp) {
+  EXPECT_EQ(StepSection(0), "Step00");
+  EXPECT_EQ(StepSection(31), "Step31");
+  EXPECT_EQ(ClipSection(0), "Clip_000");
+  EXPECT_EQ(ClipSection(42), "Clip_042");
+  EXPECT_EQ(ClipSection(1000), "Clip_1000");
+
+  testing::FakeClock clock;
+  EXPECT_EQ(NowStamp(), "2005.03.14 09:05:07");
+  clock.now = {2026, 12, 31, 23, 59, 0};
+  EXPECT_EQ(NowStamp(), "2026.12.31 23:59:00");
+}
+
+class ChangeStageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / "kvizor-master-test";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    master_.ProtFile = (dir_ / "005-012.p").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Read(const std::string& section, const std::string& key) {
+    return master_.Manual.ReadString(section, key, "-");
+  }
+  void At(int hour, int minute) { clock_.now = {2005, 3, 14, hour, minute, 0}; }
+
+  fs::path dir_;
+  testing::FakeClock clock_;
+  TMaster master_;
+};
+
+TEST_F(ChangeStageTest, NewSessionEntersRegistrationAndSaves) {
+  master_.ChangeStage(0, 11);
+  EXPECT_EQ(master_.Stage, 11);
+  EXPECT_EQ(Read("Info", "Step"), "11");
+  for (const char* section : {"Step00", "Step11"}) {
+    EXPECT_EQ(Read(section, "Access"), "1") << section;
+    EXPECT_EQ(Read(section, "Launch"), "2005.03.14 09:05:07") << section;
+    EXPECT_EQ(Read(section, "Finish"), "-") << section;
+  }
+  ASSERT_TRUE(fs::exists(master_.ProtFile));
+
+  TMaster loaded;
+  ASSERT_TRUE(loaded.LoadProtocol(master_.ProtFile, settings::kProtocolPassphrase));
+  EXPECT_EQ(loaded.Manual.ReadInteger("Info", "Step", 0), 11);
+  EXPECT_EQ(loaded.Manual.ReadInteger("Step11", "Access", 0), 1);
+}
+
+TEST_F(ChangeStageTest, MovesRecordFinishAndKeepFirstLaunch) {
+  At(9, 0);
+  master_.ChangeStage(0, 11);
+  At(9, 10);
+  master_.ChangeStage(11, 31);
+  EXPECT_EQ(Read("Step11", "Finish"), "2005.03.14 09:10:00");
+  EXPECT_EQ(Read("Step31", "Launch"), "2005.03.14 09:10:00");
+
+  // Resuming in the test: counts grow, first launches stay.
+  At(10, 0);
+  master_.Stage = 0;
+  master_.ChangeStage(0, 31);
+  EXPECT_EQ(Read("Step00", "Access"), "2");
+  EXPECT_EQ(Read("Step31", "Access"), "2");
+  EXPECT_EQ(Read("Step00", "Launch"), "2005.03.14 09:00:00");
+  EXPECT_EQ(Read("Step31", "Launch"), "2005.03.14 09:10:00");
+  EXPECT_EQ(master_.Stage, 31);
+}
+
+TEST_F(ChangeStageTest, EndOfTestWritesFinishesOnly) {
+  master_.ChangeStage(0, 31);
+  const auto size_before = fs::file_size(master_.ProtFile);
+  fs::remove(master_.ProtFile);
+  At(11, 30);
+  master_.Stage = 0;
+  master_.ChangeStage(31, 0);
+  EXPECT_EQ(Read("Step31", "Finish"), "2005.03.14 11:30:00");
+  EXPECT_EQ(Read("Step00", "Finish"), "2005.03.14 11:30:00");
+  EXPECT_EQ(Read("Info", "Step"), "31");
+  EXPECT_EQ(master_.Stage, 0);
+  EXPECT_FALSE(fs::exists(master_.ProtFile)) << "nothing is written on the move to 0";
+  EXPECT_GT(size_before, 0u);
+}
+
+TEST_F(ChangeStageTest, FailedSaveRaisesAndKeepsTheStage) {
+  master_.ChangeStage(0, 11);
+  master_.ProtFile = (dir_ / "missing" / "005-012.p").string();
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      master_.ChangeStage(11, 31);
+      FAIL() << "no error";
+    } catch (const KvizorError& error) {
+      EXPECT_EQ(Utf8FromCp1251(error.Message()), "Не могу сохранить файл\n" + master_.ProtFile);
+    }
+    EXPECT_EQ(master_.Stage, 11);
+    EXPECT_EQ(Read("Step31", "Access"), std::to_string(attempt));
+    EXPECT_EQ(Read("Info", "Step"), "31");
+  }
+}
+
+}  // namespace
+}  // namespace kvizor
