@@ -1,0 +1,120 @@
+// bank-build: a test bank file from a folder with bank.ini and pictures.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "bank_source.h"
+#include "cli.h"
+#include "commands.h"
+#include "picture.h"
+#include "platform/cp1251.h"
+#include "storage/bank.h"
+#include "storage/digest.h"
+#include "storage/manual.h"
+#include "storage/masker.h"
+#include "storage/packer.h"
+
+namespace kvizor::tool {
+
+const char kBankBuildUsage[] =
+    "Использование: kvizor-tool bank-build ПАПКА ВЫХОД.tst [--password ПАРОЛЬ]\n\n"
+    "Собирает банк заданий из ПАПКА/bank.ini (UTF-8) и рисунков рядом с ним.\n"
+    "Разделы: [Bank] Subject, Comment, Counter; [Test] PassWord, Formular, Question,\n"
+    "Exchange, Progress, MaxiTime, MiniTask, StdError, RawScore, FinScore и\n"
+    "Instruction=ФАЙЛ или Text=ТЕКСТ; [Task_001] Choice, Weight, Number;\n"
+    "[Ques_001_001] SortID, TypeID, Answer, Param0..Param3, Census и\n"
+    "Picture=ФАЙЛ (BMP, PNG, JPEG) или Text=ТЕКСТ (\\n - перенос строки).\n"
+    "Counter и Number можно не писать; Director, Offset, Length вычисляются.\n"
+    "  --password ПАРОЛЬ  ключ заголовка (по умолчанию [Test] PassWord)\n";
+
+namespace {
+
+std::string Compressed(const std::string& bytes, const std::string& what) {
+  TMemoryStream out;
+  if (!CompressBlock(bytes.data(), bytes.size(), out)) throw Failure("Не могу сжать " + what);
+  return out.bytes;
+}
+
+std::string PackedPicture(const PictureSource& source) {
+  return Compressed(BitmapOf(source), source.where);
+}
+
+std::string LittleEndian32(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::string CheckedPassword(const std::string& password) {
+  if (password.empty()) throw UsageError("пароль не может быть пустым");
+  for (const char c : password)
+    if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
+      throw UsageError("пароль может состоять только из латинских букв и цифр");
+  return password;
+}
+
+// Header, instruction and pictures in file order; Director, Offset and
+// Length follow from where the pictures fall behind the header.
+std::string BankBytes(const BankSource& source, const std::string& password) {
+  TManual header;
+  for (const HeaderEntry& entry : source.header)
+    header.WriteString(entry.section, entry.key, entry.value);
+  std::string body = source.instruction ? PackedPicture(*source.instruction) : std::string();
+  header.WriteInteger("Test", "Director", static_cast<std::int32_t>(body.size()));
+  for (std::size_t t = 0; t < source.pictures.size(); ++t) {
+    for (std::size_t v = 0; v < source.pictures[t].size(); ++v) {
+      const std::string picture = PackedPicture(source.pictures[t][v]);
+      char section[32];
+      std::snprintf(section, sizeof section, "Ques_%.3d_%.3d", static_cast<int>(t + 1),
+                    static_cast<int>(v + 1));
+      header.WriteInteger(section, "Offset", static_cast<std::int32_t>(body.size()));
+      header.WriteInteger(section, "Length", static_cast<std::int32_t>(picture.size()));
+      body += picture;
+    }
+  }
+  if (body.size() > INT32_MAX) throw Failure("Рисунки банка не помещаются в 2 ГБ");
+  TMemoryStream serialised;
+  header.SaveToStream(serialised);
+  std::string block = Compressed(serialised.bytes, "заголовок");
+  if (block.size() > static_cast<std::size_t>(kMaxBankHeader))
+    throw Failure("Заголовок банка после сжатия больше 1 МБ");
+  MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0);
+  return LittleEndian32(static_cast<std::uint32_t>(block.size())) + block + body;
+}
+
+void WriteBank(const std::string& path, const std::string& bytes) {
+  const std::string partial = path + ".part";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
+      throw Failure("Не могу записать файл\n" + partial);
+  }
+  if (!AppendTrailer(partial)) throw Failure("Не могу дописать контрольную сумму\n" + partial);
+  std::error_code error;
+  std::filesystem::rename(partial, path, error);
+  if (error) throw Failure("Не могу записать файл\n" + path);
+}
+
+}  // namespace
+
+int RunBankBuild(const Arguments& argv) {
+  const Args args(argv, {.valued = {"password"}, .min_positional = 2, .max_positional = 2});
+  const std::string& folder = args.Positional()[0];
+  const std::string& out = args.Positional()[1];
+  const std::optional<std::string> given = args.Value("password");
+  if (given) CheckedPassword(*given);
+  const BankSource source =
+      CheckBankSource(ReadIniSource((std::filesystem::path(folder) / "bank.ini").string()), folder);
+  if (!given && source.password.empty())
+    throw Failure("Нет пароля: задайте [Test] PassWord или --password");
+  const std::string password = given ? *given : source.password;
+  WriteBank(out, BankBytes(source, password));
+  std::size_t variants = 0;
+  for (const auto& task : source.pictures) variants += task.size();
+  std::printf("Банк собран: %s (заданий %zu, вариантов %zu)\n", out.c_str(), source.pictures.size(),
+              variants);
+  return 0;
+}
+
+}  // namespace kvizor::tool

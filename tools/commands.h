@@ -1,0 +1,37 @@
+#pragma once
+// The subcommands of kvizor-tool. Each takes its own arguments (after the
+// subcommand name) and returns the exit code; failures are thrown as
+// UsageError or Failure (cli.h).
+#include <string>
+#include <vector>
+
+namespace kvizor::tool {
+
+using Arguments = std::vector<std::string>;
+
+struct Command {
+  const char* name;
+  const char* summary;
+  const char* usage;  // full --help text
+  int (*run)(const Arguments&);
+};
+
+int RunBankBuild(const Arguments& args);
+int RunBankInfo(const Arguments& args);
+int RunProtocolShow(const Arguments& args);
+int RunTrailerAdd(const Arguments& args);
+int RunTrailerCheck(const Arguments& args);
+int RunDigest(const Arguments& args);
+int RunPlan(const Arguments& args);
+int RunResults(const Arguments& args);
+
+extern const char kBankBuildUsage[];
+extern const char kBankInfoUsage[];
+extern const char kProtocolShowUsage[];
+extern const char kTrailerAddUsage[];
+extern const char kTrailerCheckUsage[];
+extern const char kDigestUsage[];
+extern const char kPlanUsage[];
+extern const char kResultsUsage[];
+
+}  // namespace kvizor::tool

@@ -1,0 +1,85 @@
+// kvizor-tool: builds and inspects test banks and protocol files.
+#include <cstdio>
+#include <exception>
+#include <iterator>
+#include <string>
+
+#include "cli.h"
+#include "commands.h"
+#include "platform/cp1251.h"
+#include "shell/errors.h"
+
+namespace kvizor::tool {
+namespace {
+
+const Command kCommands[] = {
+    {"bank-build", "собрать банк заданий из папки с bank.ini", kBankBuildUsage, RunBankBuild},
+    {"bank-info", "показать содержимое банка заданий", kBankInfoUsage, RunBankInfo},
+    {"protocol-show", "показать содержимое файла протокола", kProtocolShowUsage, RunProtocolShow},
+    {"results", "свести протоколы папки в таблицу", kResultsUsage, RunResults},
+    {"plan", "порядок и варианты заданий участника", kPlanUsage, RunPlan},
+    {"trailer-add", "дописать контрольную сумму в конец файла", kTrailerAddUsage, RunTrailerAdd},
+    {"trailer-check", "проверить контрольную сумму в конце файла", kTrailerCheckUsage,
+     RunTrailerCheck},
+    {"digest", "свёртка файла или его части", kDigestUsage, RunDigest},
+};
+
+void PrintOverview(std::FILE* to) {
+  std::fputs(
+      "Использование: kvizor-tool КОМАНДА [АРГУМЕНТЫ...]\n"
+      "       kvizor-tool КОМАНДА --help\n\nКоманды:\n",
+      to);
+  for (const Command& command : kCommands)
+    std::fprintf(to, "  %-15s %s\n", command.name, command.summary);
+  std::fputs("\nКоды завершения: 0 успех, 1 ошибка (сообщение в stderr), 2 неверный вызов.\n", to);
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : kCommands)
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+int Dispatch(int argc, char** argv) {
+  if (argc < 2) {
+    PrintOverview(stderr);
+    return 2;
+  }
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintOverview(stdout);
+    return 0;
+  }
+  const Command* command = FindCommand(name);
+  if (!command) {
+    std::fprintf(stderr, "kvizor-tool: неизвестная команда %s\n\n", name.c_str());
+    PrintOverview(stderr);
+    return 2;
+  }
+  try {
+    return command->run(Arguments(argv + 2, argv + argc));
+  } catch (const HelpRequested&) {
+    std::fputs(command->usage, stdout);
+    return 0;
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "kvizor-tool %s: %s\n\n%s", command->name, error.what(), command->usage);
+    return 2;
+  }
+}
+
+}  // namespace
+}  // namespace kvizor::tool
+
+int main(int argc, char** argv) {
+  using namespace kvizor;
+  try {
+    return tool::Dispatch(argc, argv);
+  } catch (const tool::Failure& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+  } catch (const KvizorError& error) {
+    std::fprintf(stderr, "%s\n", Utf8FromCp1251(error.Message()).c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kvizor-tool: %s\n", error.what());
+  }
+  return 1;
+}

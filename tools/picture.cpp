@@ -1,0 +1,100 @@
+#include "picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <memory>
+
+#include "cli.h"
+
+namespace kvizor::tool {
+namespace {
+
+constexpr int kTextWidth = 560;
+constexpr int kMargin = 20;
+constexpr int kFontPixels = 16;
+
+// Fonts and image plugins need an application object; the tool makes one
+// only when a picture is really converted.
+void EnsureGuiApplication() {
+  static std::unique_ptr<QGuiApplication> app;
+  if (QGuiApplication::instance()) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
+  static int argc = 1;
+  static char name[] = "kvizor-tool";
+  static char* argv[] = {name, nullptr};
+  app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string BmpBytes(const QImage& image, const std::string& where) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+    throw Failure(where + "не могу записать рисунок в формате BMP");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// "\n" in the author's text is a line break, "\\" a backslash.
+QString Unescape(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\\' && i + 1 < utf8.size() && (utf8[i + 1] == 'n' || utf8[i + 1] == '\\')) {
+      out += utf8[++i] == 'n' ? '\n' : '\\';
+    } else {
+      out += utf8[i];
+    }
+  }
+  return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+std::string RenderText(const PictureSource& source) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(kFontPixels);
+  const QString text = Unescape(source.text);
+  const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+  const QRect bounds =
+      QFontMetrics(font).boundingRect(QRect(0, 0, kTextWidth, 100000), flags, text);
+  QImage image(kTextWidth + 2 * kMargin, bounds.height() + 2 * kMargin, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(QColor(0x20, 0x20, 0x20));
+  painter.drawText(QRect(kMargin, kMargin, kTextWidth, bounds.height()), flags, text);
+  painter.end();
+  return BmpBytes(image, source.where);
+}
+
+std::string ConvertFile(const PictureSource& source) {
+  QFile file(QString::fromStdString(source.file));
+  if (!file.open(QIODevice::ReadOnly))
+    throw Failure(source.where + "не могу открыть файл рисунка " + source.file);
+  const QByteArray bytes = file.readAll();
+  QImage image;
+  if (!image.loadFromData(bytes))
+    throw Failure(source.where + "файл рисунка не читается как изображение: " + source.file);
+  if (bytes.startsWith("BM"))
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (image.hasAlphaChannel()) {
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, image);
+    image = flat;
+  }
+  return BmpBytes(image, source.where);
+}
+
+}  // namespace
+
+std::string BitmapOf(const PictureSource& source) {
+  EnsureGuiApplication();
+  return source.file.empty() ? RenderText(source) : ConvertFile(source);
+}
+
+}  // namespace kvizor::tool

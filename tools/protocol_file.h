@@ -1,0 +1,13 @@
+#pragma once
+// Reading a protocol file with the installation's passphrase.
+#include <string>
+
+#include "storage/manual.h"
+
+namespace kvizor::tool {
+
+// Fills `store` from the protocol file; throws Failure with the reason
+// (missing file, or damaged / keyed for another installation).
+void ReadProtocolFile(const std::string& path, TManual& store);
+
+}  // namespace kvizor::tool

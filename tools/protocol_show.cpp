@@ -1,0 +1,26 @@
+// protocol-show: decodes a protocol file with the installation's passphrase.
+#include <cstdio>
+
+#include "cli.h"
+#include "commands.h"
+#include "protocol_file.h"
+#include "store_text.h"
+
+namespace kvizor::tool {
+
+const char kProtocolShowUsage[] =
+    "Использование: kvizor-tool protocol-show ФАЙЛ [--json]\n\n"
+    "Расшифровывает файл протокола (NNN-NNN.p) и печатает все его разделы и ключи.\n"
+    "  --json   один объект {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}} в UTF-8\n";
+
+int RunProtocolShow(const Arguments& argv) {
+  const Args args(argv, {.switches = {"json"}, .min_positional = 1, .max_positional = 1});
+  const std::string& path = args.Positional()[0];
+  TManual store;
+  ReadProtocolFile(path, store);
+  const std::string text = args.Has("json") ? StoreAsJson(store) + "\n" : StoreAsText(store);
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace kvizor::tool

@@ -1,0 +1,182 @@
+// results: one row per protocol file of a folder, for the organiser.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "commands.h"
+#include "platform/cp1251.h"
+#include "protocol_file.h"
+#include "shell/master.h"
+#include "storage/manual.h"
+
+namespace kvizor::tool {
+
+const char kResultsUsage[] =
+    "Использование: kvizor-tool results ПАПКА [--csv ФАЙЛ | --json]\n\n"
+    "Читает все файлы протоколов *.p папки и выводит по строке на сеанс: станция,\n"
+    "участник, ФИО, предмет, комментарий, достигнутый этап, число представленных\n"
+    "заданий, верных ответов и балл, затраченные минуты, начало и конец сеанса.\n"
+    "Нечитаемый файл даёт строку с причиной. Без параметров - CSV на стандартный вывод.\n"
+    "  --csv ФАЙЛ   записать CSV (UTF-8, первая строка - заголовки) в ФАЙЛ\n"
+    "  --json       список объектов\n";
+
+namespace {
+
+struct Row {
+  std::string file, reason, station, participant, name, subject, comment, stage, tasks, correct,
+      score, minutes, started, finished;  // UTF-8
+  bool readable = false;
+};
+
+struct Column {
+  const char* title;  // CSV header
+  const char* key;    // JSON key
+  std::string Row::*field;
+};
+
+const Column kColumns[] = {
+    {"Файл", "file", &Row::file},
+    {"Станция", "station", &Row::station},
+    {"Участник", "participant", &Row::participant},
+    {"ФИО", "name", &Row::name},
+    {"Предмет", "subject", &Row::subject},
+    {"Комментарий", "comment", &Row::comment},
+    {"Этап", "stage", &Row::stage},
+    {"Заданий", "tasks", &Row::tasks},
+    {"Верных", "correct", &Row::correct},
+    {"Балл", "score", &Row::score},
+    {"Минут", "minutes", &Row::minutes},
+    {"Начало", "started", &Row::started},
+    {"Конец", "finished", &Row::finished},
+    {"Причина", "reason", &Row::reason},
+};
+
+std::string Text(TManual& store, const std::string& section, const std::string& key) {
+  return Utf8FromCp1251(store.ReadString(section, key, ""));
+}
+
+// The totals the result window shows: the newest clip that has been scored.
+void FillTotals(TManual& store, Row& row) {
+  std::int32_t clip = store.ReadInteger("Info", "Clip", 0);
+  if (clip > 0 && store.ReadString(ClipSection(clip), "Ball", "").empty()) --clip;
+  row.tasks = std::to_string(clip);
+  row.correct = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Mark", 0) : 0);
+  row.score = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Ball", 0) : 0);
+  row.minutes = std::to_string(store.ReadInteger("Info", "Time", 0) / 60000);
+}
+
+Row ReadRow(const std::filesystem::path& path) {
+  Row row;
+  row.file = path.filename().string();
+  // Until the file is read, the numbers come from its name NNN-NNN.p.
+  const std::string stem = path.stem().string();
+  if (const auto dash = stem.find('-'); dash != std::string::npos) {
+    row.station = stem.substr(0, dash);
+    row.participant = stem.substr(dash + 1);
+  }
+  TManual store;
+  try {
+    ReadProtocolFile(path.string(), store);
+  } catch (const Failure& failure) {
+    row.reason = failure.what();
+    std::replace(row.reason.begin(), row.reason.end(), '\n', ' ');
+    return row;
+  }
+  row.readable = true;
+  row.station = Text(store, "Info", "Host");
+  row.participant = Text(store, "Info", "User");
+  row.name = Text(store, "Formular", "Fio");
+  row.subject = Text(store, "Bank", "Subject");
+  row.comment = Text(store, "Bank", "Comment");
+  row.stage = Text(store, "Info", "Step");
+  row.started = Text(store, "Step00", "Launch");
+  row.finished = Text(store, "Step00", "Finish");
+  FillTotals(store, row);
+  return row;
+}
+
+std::vector<std::filesystem::path> ProtocolFiles(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) throw Failure("Не могу открыть папку\n" + folder);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : it)
+    if (entry.path().extension() == ".p" && !entry.is_directory()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void ShowProgress(std::size_t done, std::size_t total) {
+  constexpr std::size_t kWidth = 30;
+  const std::size_t filled = done * kWidth / total;
+  std::fprintf(stderr, "\r[%s%s] %zu/%zu", std::string(filled, '#').c_str(),
+               std::string(kWidth - filled, ' ').c_str(), done, total);
+  if (done == total) std::fputs("\n", stderr);
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string Csv(const std::vector<Row>& rows) {
+  std::string out;
+  for (const Column& column : kColumns)
+    out += std::string(&column == kColumns ? "" : ",") + column.title;
+  out += "\r\n";
+  for (const Row& row : rows) {
+    for (const Column& column : kColumns)
+      out += (&column == kColumns ? "" : ",") + CsvField(row.*column.field);
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string Json(const std::vector<Row>& rows) {
+  std::string out = "[";
+  for (const Row& row : rows) {
+    out += &row == rows.data() ? "\n {" : ",\n {";
+    out += "\"readable\": " + std::string(row.readable ? "true" : "false");
+    for (const Column& column : kColumns)
+      out += ", " + JsonString(column.key) + ": " + JsonString(row.*column.field);
+    out += "}";
+  }
+  return out + (rows.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace
+
+int RunResults(const Arguments& argv) {
+  const Args args(
+      argv, {.valued = {"csv"}, .switches = {"json"}, .min_positional = 1, .max_positional = 1});
+  if (args.Has("json") && args.Value("csv")) throw UsageError("--csv и --json вместе не бывают");
+  const auto files = ProtocolFiles(args.Positional()[0]);
+  const bool progress = files.size() > 20 && isatty(STDERR_FILENO);
+  std::vector<Row> rows;
+  for (const auto& file : files) {
+    rows.push_back(ReadRow(file));
+    if (progress) ShowProgress(rows.size(), files.size());
+  }
+  if (args.Has("json")) {
+    std::fputs(Json(rows).c_str(), stdout);
+  } else if (const auto target = args.Value("csv")) {
+    std::ofstream out(*target, std::ios::binary | std::ios::trunc);
+    const std::string csv = Csv(rows);
+    if (!out.write(csv.data(), static_cast<std::streamsize>(csv.size())) || !out.flush())
+      throw Failure("Не могу записать файл\n" + *target);
+    std::printf("Сеансов: %zu, записано в %s\n", rows.size(), target->c_str());
+  } else {
+    std::fputs(Csv(rows).c_str(), stdout);
+  }
+  return 0;
+}
+
+}  // namespace kvizor::tool
