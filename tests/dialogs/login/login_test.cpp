@@ -1,0 +1,464 @@
+#include "dialogs/login.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bank_file_builder.h"
+#include "fake_login_view.h"
+#include "kvizor/installation_settings.h"
+#include "platform/cp1251.h"
+#include "platform/probes_standin.h"
+#include "shell/errors.h"
+#include "shell/master.h"
+#include "storage/digest.h"
+#include "support/test_doubles.h"
+
+namespace kvizor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeLoginView;
+
+TEST(ProposeNumbers, FromProtocolFileNames) {
+  struct Case {
+    std::vector<std::string> names;
+    int host, user;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1, 1},
+      {{"003-007", "003-010", "004-000"}, 3, 11},
+      {{"004-000", "003-010", "003-007"}, 3, 11},
+      {{"002-999"}, 2, 0},
+      {{"3-7", "003-007x", "abc-def", "003-07"}, 1, 1},
+      {{"001-004", "001-002"}, 1, 5},
+      {{"999-998", "005-100"}, 999, 999},
+      {{"000-005"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.names));
+    const NumberProposal proposal = ProposeNumbers(c.names);
+    EXPECT_EQ(proposal.host, c.host);
+    EXPECT_EQ(proposal.user, c.user);
+  }
+}
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("kvizor-login-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "prog");
+    fs::create_directories(root_ / "cur");
+    places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
+               (root_ / "cur").string()};
+    WriteFile(places_.program_path, "program bytes");
+    ASSERT_TRUE(AppendTrailer(places_.program_path));
+    master_ = std::make_unique<TMaster>();
+    Master = master_.get();
+  }
+  void TearDown() override {
+    Master = nullptr;
+    fs::remove_all(root_);
+  }
+
+  static void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // Writes the bank `name`: `tasks` tasks with one variant each, password
+  // "abc", then whatever `change` does to it.
+  void PutBank(const std::string& name, int tasks = 2,
+               const std::function<void(testing::BankFileBuilder&)>& change = {}) {
+    testing::BankFileBuilder bank;
+    bank.password = "abc";
+    bank.instruction = testing::Compressed("instruction");
+    auto& h = bank.header;
+    h.WriteInteger("Bank", "Subject", 7);
+    h.WriteString("Bank", "Comment", "Математика"_cp);
+    h.WriteInteger("Bank", "Counter", tasks);
+    h.WriteString("Test", "PassWord", "abc");
+    h.WriteInteger("Test", "Formular", 1);
+    h.WriteInteger("Test", "Question", 2);
+    h.WriteInteger("Test", "Progress", 1);
+    h.WriteInteger("Test", "MaxiTime", 45);
+    h.WriteInteger("Test", "FinScore", 3);
+    for (int t = 1; t <= tasks; ++t) {
+      char section[16];
+      std::snprintf(section, sizeof section, "Task_%.3d", t);
+      h.WriteInteger(section, "Choice", 1);
+      h.WriteInteger(section, "Number", 1);
+      bank.AddVariantPicture(t, 1, testing::Compressed("picture"));
+    }
+    if (change) change(bank);
+    WriteFile(root_ / "prog" / (name + ".tst"), bank.Bytes());
+  }
+  std::string BankPath(const std::string& name) {
+    return (root_ / "prog" / (name + ".tst")).string();
+  }
+  std::string ProtPath(const std::string& name) { return (root_ / "cur" / name).string(); }
+
+  // A created window with the one bank "math" and the given typed values.
+  LoginLogic& Typed(const std::string& pass, const std::string& host, const std::string& user) {
+    logic_ = std::make_unique<LoginLogic>(view_, places_);
+    logic_->Create();
+    view_.SetText(LoginField::kPass, pass);
+    view_.SetText(LoginField::kHost, host);
+    view_.SetText(LoginField::kUser, user);
+    return *logic_;
+  }
+  // The message of the error the click raises, in UTF-8.
+  template <typename Click>
+  std::string ErrorOf(Click click) {
+    try {
+      click();
+    } catch (const KvizorError& error) {
+      return Utf8FromCp1251(error.Message());
+    }
+    return "(no error)";
+  }
+
+  fs::path root_;
+  LoginPlaces places_;
+  std::unique_ptr<TMaster> master_;
+  FakeLoginView view_;
+  std::unique_ptr<LoginLogic> logic_;
+  testing::FakeClock clock_;
+  testing::CountingBeeper beeper_;
+  testing::ScriptedBoxes boxes_;
+  StandInProbes probes_;
+};
+
+TEST_F(LoginTest, CreationListsBanksSortedAndProposesNumbers) {
+  for (const char* name : {"физика", "Algebra", "biology"}) PutBank(name);
+  fs::create_directories(root_ / "prog" / "dir.tst");
+  WriteFile(root_ / "prog" / "notes.txt", "");
+  for (const char* name : {"003-007.p", "003-010.p", "004-000.p", "3-7.p"})
+    WriteFile(root_ / "cur" / name, "");
+  LoginLogic logic(view_, places_);
+  logic.Create();
+  EXPECT_EQ(view_.tests, (std::vector<std::string>{"Algebra", "biology", "физика"_cp}));
+  EXPECT_EQ(view_.selected, -1);
+  EXPECT_EQ(view_.focus, LoginControl::kTest);
+  EXPECT_EQ(view_.Text(LoginField::kHost), "003");
+  EXPECT_EQ(view_.Text(LoginField::kUser), "011");
+}
+
+TEST_F(LoginTest, OneBankIsSelectedWithFocusOnPassword) {
+  PutBank("math");
+  LoginLogic logic(view_, places_);
+  logic.Create();
+  EXPECT_EQ(view_.tests, std::vector<std::string>{"math"});
+  EXPECT_EQ(view_.selected, 0);
+  EXPECT_EQ(view_.focus, LoginControl::kPass);
+  EXPECT_EQ(view_.Text(LoginField::kHost), "001");
+  EXPECT_EQ(view_.Text(LoginField::kUser), "001");
+}
+
+TEST_F(LoginTest, NumberKeysAdmitDigitsLatinAndEditKeys) {
+  LoginLogic logic(view_, places_);
+  const std::string passing = "09azAZ\b\t";
+  const std::string refused = " -.;" + "жЁ"_cp;
+  for (char c : passing) EXPECT_TRUE(logic.NumberKeyPress(c)) << int(c);
+  EXPECT_EQ(beeper_.count, 0);
+  for (char c : refused) EXPECT_FALSE(logic.NumberKeyPress(c)) << int(c);
+  EXPECT_EQ(beeper_.count, static_cast<int>(refused.size()));
+}
+
+TEST_F(LoginTest, AcceptChecksInOrderWithMessageAndFocus) {
+  struct Case {
+    const char* what;
+    std::string pass, host, user;
+    std::string message;
+    LoginControl focus;
+    std::optional<LoginField> selected_all;
+  };
+  const std::string range = "Недопустимое значение.\nУкажите целое число от 1 до 999.";
+  const std::vector<Case> cases = {
+      {"wrong password", "abd", "001", "002", "Неправильный пароль.", LoginControl::kPass,
+       LoginField::kPass},
+      {"station 000", "abc", "000", "002", range, LoginControl::kHost, LoginField::kHost},
+      {"station empty", "abc", "", "002", range, LoginControl::kHost, LoginField::kHost},
+      {"station letters", "abc", "a1", "002", range, LoginControl::kHost, LoginField::kHost},
+      {"participant 000", "abc", "001", "000", range, LoginControl::kUser, LoginField::kUser},
+      {"wrong password before numbers", "x", "000", "000", "Неправильный пароль.",
+       LoginControl::kPass, LoginField::kPass},
+  };
+  PutBank("math");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view_ = FakeLoginView();
+    LoginLogic& logic = Typed(c.pass, c.host, c.user);
+    EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }), c.message);
+    EXPECT_EQ(view_.focus, c.focus);
+    EXPECT_EQ(view_.selected_all, c.selected_all);
+    EXPECT_FALSE(view_.closed.has_value());
+    EXPECT_EQ(Master->Stage, 0);
+  }
+  EXPECT_TRUE(fs::is_empty(root_ / "cur"));
+}
+
+TEST_F(LoginTest, NoTestSelectedOrUnreadableBank) {
+  // No bank at all: both buttons ask for a test.
+  LoginLogic& empty = Typed("abc", "001", "001");
+  EXPECT_EQ(ErrorOf([&] { empty.AcceptClick(); }), "Необходимо выбрать тест.");
+  view_.focus = LoginControl::kUser;
+  EXPECT_EQ(ErrorOf([&] { empty.ReportClick(); }), "Необходимо выбрать тест.");
+  EXPECT_EQ(view_.focus, LoginControl::kTest);
+
+  WriteFile(BankPath("math"), "no bank");
+  view_ = FakeLoginView();
+  LoginLogic& broken = Typed("abc", "001", "001");
+  view_.focus = LoginControl::kUser;
+  EXPECT_EQ(ErrorOf([&] { broken.AcceptClick(); }), "Не могу открыть тест\n" + BankPath("math"));
+  EXPECT_EQ(view_.focus, LoginControl::kTest);
+}
+
+TEST_F(LoginTest, BankTheTaskOrderCannotServeIsRefused) {
+  struct Case {
+    const char* what;
+    int tasks;
+    int number_of_task_one;
+  };
+  const std::vector<Case> cases = {
+      {"a task without variants", 2, 0},
+      {"more tasks than the order serves", kMaxBankTasks + 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutBank("math", c.tasks, [&](testing::BankFileBuilder& bank) {
+      bank.header.WriteInteger("Task_001", "Number", c.number_of_task_one);
+    });
+    view_ = FakeLoginView();
+    LoginLogic& logic = Typed("abc", "001", "001");
+    EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }),
+              "Тест повреждён и не может быть проведён.\n" + BankPath("math"));
+    EXPECT_EQ(view_.focus, LoginControl::kTest);
+    EXPECT_TRUE(fs::is_empty(root_ / "cur"));
+  }
+}
+
+TEST_F(LoginTest, NewSessionFillsTheRecordAndEntersRegistration) {
+  PutBank("math");
+  probes_.drives[BankPath("math")] = kDriveRemovable;
+  probes_.drives[ProtPath("005-012.p")] = kDriveRemote;
+  LoginLogic& logic = Typed("abc", "5", "012");
+  logic.AcceptClick();
+
+  EXPECT_EQ(view_.closed, true);
+  EXPECT_EQ(view_.clipboard_emptied, 1);
+  EXPECT_EQ(Master->Stage, 11);
+  EXPECT_EQ(Master->Host, 5);
+  EXPECT_EQ(Master->User, 12);
+  EXPECT_EQ(Master->Jump, 1);
+  EXPECT_EQ(Master->TestFile, BankPath("math"));
+  EXPECT_EQ(Master->ProtFile, ProtPath("005-012.p"));
+
+  TMaster saved;
+  ASSERT_TRUE(saved.LoadProtocol(ProtPath("005-012.p"), settings::kProtocolPassphrase));
+  struct Key {
+    const char *section, *key;
+    std::string value;
+  };
+  const std::vector<Key> keys = {
+      {"Info", "Version", "77"},
+      {"Info", "Windows", std::to_string(probes_.version)},
+      {"Info", "MemSize", std::to_string(probes_.memory)},
+      {"Info", "InpMode", "0"},
+      {"Info", "Desktop", "0"},
+      {"Info", "TestDev", "2"},
+      {"Info", "ProtDev", "4"},
+      {"Info", "Host", "5"},
+      {"Info", "User", "12"},
+      {"Info", "Jump", "1"},
+      {"Info", "Step", "11"},
+      {"Bank", "Subject", "7"},
+      {"Bank", "Comment", "Математика"_cp},
+      {"Bank", "Counter", "2"},
+      {"Test", "PassWord", "abc"},
+      {"Test", "Formular", "1"},
+      {"Test", "Question", "2"},
+      {"Test", "Director", std::to_string(testing::Compressed("instruction").size())},
+      {"Test", "MaxiTime", "45"},
+      {"Test", "FinScore", "3"},
+      {"Step00", "Access", "1"},
+      {"Step11", "Access", "1"},
+  };
+  for (const Key& k : keys)
+    EXPECT_EQ(saved.Manual.ReadString(k.section, k.key, "-"), k.value) << k.section << "." << k.key;
+}
+
+TEST_F(LoginTest, NewSessionBankRules) {
+  struct Case {
+    const char* what;
+    std::string comment;
+    int choice_of_task_two;
+    std::string fin_score, jump;
+  };
+  const std::vector<Case> cases = {
+      {"applicant comment", "Физика, 11 кл. (абитур.)"_cp, 1, "1", "1"},
+      {"applicant text in other case", "11 КЛ. (абитур.)"_cp, 1, "3", "1"},
+      {"a task of Choice 2", "Физика"_cp, 2, "3", "0"},
+  };
+  int user = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutBank("math", 2, [&](testing::BankFileBuilder& bank) {
+      bank.header.WriteString("Bank", "Comment", c.comment);
+      bank.header.WriteInteger("Task_002", "Choice", c.choice_of_task_two);
+    });
+    view_ = FakeLoginView();
+    Typed("abc", "001", std::to_string(user++)).AcceptClick();
+    EXPECT_EQ(Master->Manual.ReadString("Test", "FinScore", "-"), c.fin_score);
+    EXPECT_EQ(Master->Manual.ReadString("Info", "Jump", "-"), c.jump);
+    EXPECT_EQ(Master->Jump, std::stoi(c.jump));
+  }
+}
+
+class ResumeTest : public LoginTest {
+ protected:
+  // Leaves a protocol 002-003.p as a session that reached `step`.
+  void Recorded(int step, const std::string& fio) {
+    PutBank("math");
+    TMaster earlier;
+    Master = &earlier;
+    Typed("abc", "002", "003").AcceptClick();
+    if (!fio.empty()) earlier.Manual.WriteString("Formular", "Fio", fio);
+    earlier.Manual.WriteInteger("Info", "Jump", 0);
+    earlier.ChangeStage(11, step);
+    Master = master_.get();
+    view_ = FakeLoginView();
+  }
+};
+
+TEST_F(ResumeTest, QuestionNamesTheExamineeAndNoKeepsTheWindowOpen) {
+  struct Case {
+    std::string fio, question;
+  };
+  const std::string head = "Обнаружен одноимённый файл\n" + ProtPath("002-003.p") + "\n";
+  const std::vector<Case> cases = {
+      {"Иванов Иван"_cp, head + "\nИванов Иван\nПродолжить сеанс тестирования?"},
+      {"", head + "Продолжить сеанс тестирования?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    fs::remove_all(ProtPath("002-003.p"));
+    Recorded(31, c.fio);
+    boxes_.shown.clear();
+    boxes_.Answer({kResultNo, kResultNo});
+    LoginLogic& logic = Typed("abc", "002", "003");
+    logic.AcceptClick();
+    logic.AcceptClick();
+    EXPECT_EQ(boxes_.TextsUtf8(), (std::vector<std::string>{c.question, c.question}));
+    EXPECT_EQ(boxes_.shown[0].kind, kQuestionKind);
+    EXPECT_FALSE(view_.closed.has_value());
+    EXPECT_EQ(Master->Stage, 0);
+    EXPECT_EQ(view_.clipboard_emptied, 0);
+  }
+}
+
+TEST_F(ResumeTest, YesReentersTheRecordedStage) {
+  clock_.now = {2005, 3, 14, 9, 0, 0};
+  Recorded(31, "");
+  clock_.now = {2005, 3, 14, 10, 0, 0};
+  boxes_.Answer({kResultYes});
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_EQ(view_.closed, true);
+  EXPECT_EQ(Master->Stage, 31);
+  EXPECT_EQ(Master->Jump, 0);
+  TManual& store = Master->Manual;
+  EXPECT_EQ(store.ReadInteger("Step00", "Access", 0), 2);
+  EXPECT_EQ(store.ReadInteger("Step31", "Access", 0), 2);
+  EXPECT_EQ(store.ReadString("Step00", "Launch", ""), "2005.03.14 09:00:00");
+  EXPECT_EQ(view_.clipboard_emptied, 1);
+}
+
+TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
+  struct Case {
+    const char *section, *key;
+    std::string value, message;
+  };
+  const std::vector<Case> cases = {
+      {"Bank", "Subject", "8", "с другим кодом предмета."},
+      {"Bank", "Comment", "математика"_cp, "с другим комментарием к банку."},
+      {"Info", "Host", "4", "с другим пунктом тестирования."},
+      {"Info", "User", "5", "с другим номером участника."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    fs::remove_all(ProtPath("002-003.p"));
+    Recorded(11, "");
+    TMaster forged;
+    ASSERT_TRUE(forged.LoadProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
+    forged.Manual.WriteString(c.section, c.key, c.value);
+    ASSERT_TRUE(forged.SaveProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
+    EXPECT_EQ(ErrorOf([&] { Typed("abc", "002", "003").AcceptClick(); }),
+              "Обнаружен одноимённый файл\n" + ProtPath("002-003.p") + "\n" + c.message);
+    EXPECT_FALSE(view_.closed.has_value());
+  }
+}
+
+TEST_F(ResumeTest, UnreadableProtocolIsReported) {
+  PutBank("math");
+  WriteFile(ProtPath("002-003.p"), "damaged");
+  EXPECT_EQ(ErrorOf([&] { Typed("abc", "002", "003").AcceptClick(); }),
+            "Не могу открыть файл\n" + ProtPath("002-003.p"));
+}
+
+// The first save of a new session failing must not leave an empty protocol
+// file behind that would block every later login with the same numbers.
+TEST_F(LoginTest, FailedFirstSaveLeavesNoEmptyProtocol) {
+  PutBank("math");
+  const fs::path blocker = ProtPath("002-003.p.tmp");
+  fs::create_directories(blocker / "x");  // the save's temporary file cannot be made
+  LoginLogic& logic = Typed("abc", "002", "003");
+  EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }),
+            "Не могу сохранить файл\n" + ProtPath("002-003.p"));
+  EXPECT_FALSE(fs::exists(ProtPath("002-003.p")));
+  EXPECT_EQ(Master->Stage, 0);
+  EXPECT_FALSE(view_.closed.has_value());
+
+  fs::remove_all(blocker);
+  logic.AcceptClick();
+  EXPECT_EQ(view_.closed, true);
+  EXPECT_EQ(Master->Stage, 11);
+  EXPECT_TRUE(boxes_.shown.empty()) << "a fresh start, no resume question";
+}
+
+TEST_F(LoginTest, ReportChecksBothTrailers) {
+  PutBank("math");
+  PutBank("plain", 2, [](testing::BankFileBuilder& bank) { bank.with_trailer = false; });
+  LoginLogic logic(view_, places_);
+  logic.Create();
+  const std::string program = "\n" + places_.program_path + "\n\n";
+
+  view_.SelectTest(0);  // math
+  logic.ReportClick();
+  view_.SelectTest(1);  // plain
+  logic.ReportClick();
+  EXPECT_EQ(
+      boxes_.TextsUtf8(),
+      (std::vector<std::string>{
+          "Удалось проверить файл" + program + "Удалось проверить файл\n" + BankPath("math"),
+          "Удалось проверить файл" + program + "Не могу прочитать файл\n" + BankPath("plain")}));
+  EXPECT_EQ(boxes_.shown[0].kind, kInfoKind);
+  EXPECT_EQ(boxes_.shown[1].kind, kErrorKind);
+  EXPECT_EQ(view_.cursor_changes, (std::vector<bool>{true, false, true, false}));
+  EXPECT_FALSE(view_.closed.has_value());
+}
+
+TEST_F(LoginTest, CancelClosesWithoutSession) {
+  LoginLogic logic(view_, places_);
+  logic.CancelClick();
+  EXPECT_EQ(view_.closed, false);
+  EXPECT_EQ(Master->Stage, 0);
+}
+
+}  // namespace
+}  // namespace kvizor
