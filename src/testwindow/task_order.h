@@ -20,6 +20,15 @@ struct PlanRow {
   std::int32_t MaxB = 0;
 };
 
+// The percentage band of an examinee with `successes` correct answers out of
+// `done`: successes/done .. (successes+1)/done and its middle, each rounded.
+struct SuccessBand {
+  std::int32_t lo = 0;
+  std::int32_t mid = 0;
+  std::int32_t hi = 0;
+};
+SuccessBand BandOf(std::int32_t done, std::int32_t successes);
+
 // Largest number of tasks the shuffled order can serve (the generator has
 // 1024 states).
 inline constexpr std::int32_t kMaxOrderedTasks = 1024;
@@ -62,6 +71,10 @@ class TaskOrder {
   std::vector<PlanRow> PlanAll() const;
 
  private:
+  // One pass over all positions: the row of `position`, and every row into
+  // `rows` when given.
+  PlanRow Plan(std::int32_t position, std::vector<PlanRow>* rows) const;
+
   const TBank& bank_;
   std::int32_t host_;
   std::int32_t user_;
@@ -73,9 +86,11 @@ class TaskOrder {
 // those of the top band and MaxB is the maximum of that path.
 std::vector<PlanRow> PlanTest(const TBank& bank, std::int32_t host, std::int32_t user);
 
-// Why the order cannot serve this bank (CP1251, ready to show), or empty when
-// it can: no tasks, more than kMaxOrderedTasks tasks, a task count that
-// disagrees with the tasks read, or a task without variants.
+// Why the order cannot serve this bank, or empty when it can: more than
+// kMaxOrderedTasks tasks, a task count that disagrees with the tasks read, or
+// a task without variants (or with fewer than it claims). The text is CP1251,
+// "Банк заданий повреждён" and the reason on a second line, ready for
+// RaiseError.
 std::string BankServiceProblem(const TBank& bank);
 
 // The sine of x in extended precision; on x86 the x87 FSIN itself, so that
