@@ -36,8 +36,8 @@ std::string Compressed(const std::string& bytes, const std::string& what) {
   return out.bytes;
 }
 
-std::string PackedPicture(const PictureSource& source) {
-  return Compressed(BitmapOf(source), source.where);
+std::string PackedPicture(BitmapMaker& maker, const PictureSource& source) {
+  return Compressed(maker.BitmapOf(source), source.where);
 }
 
 std::string LittleEndian32(std::uint32_t value) {
@@ -60,11 +60,12 @@ std::string BankBytes(const BankSource& source, const std::string& password) {
   TManual header;
   for (const HeaderEntry& entry : source.header)
     header.WriteString(entry.section, entry.key, entry.value);
-  std::string body = source.instruction ? PackedPicture(*source.instruction) : std::string();
+  BitmapMaker maker;
+  std::string body = source.instruction ? PackedPicture(maker, *source.instruction) : std::string();
   header.WriteInteger("Test", "Director", static_cast<std::int32_t>(body.size()));
   for (std::size_t t = 0; t < source.pictures.size(); ++t) {
     for (std::size_t v = 0; v < source.pictures[t].size(); ++v) {
-      const std::string picture = PackedPicture(source.pictures[t][v]);
+      const std::string picture = PackedPicture(maker, source.pictures[t][v]);
       char section[32];
       std::snprintf(section, sizeof section, "Ques_%.3d_%.3d", static_cast<int>(t + 1),
                     static_cast<int>(v + 1));
@@ -83,17 +84,24 @@ std::string BankBytes(const BankSource& source, const std::string& password) {
   return LittleEndian32(static_cast<std::uint32_t>(block.size())) + block + body;
 }
 
+// Written beside the target and renamed over it, so a failed build never
+// leaves a half bank under the real name.
 void WriteBank(const std::string& path, const std::string& bytes) {
   const std::string partial = path + ".part";
+  const auto fail = [&](const std::string& message) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    throw Failure(message);
+  };
   {
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
     if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
-      throw Failure("Не могу записать файл\n" + partial);
+      fail("Не могу записать файл\n" + partial);
   }
-  if (!AppendTrailer(partial)) throw Failure("Не могу дописать контрольную сумму\n" + partial);
+  if (!AppendTrailer(partial)) fail("Не могу дописать контрольную сумму\n" + partial);
   std::error_code error;
   std::filesystem::rename(partial, path, error);
-  if (error) throw Failure("Не могу записать файл\n" + path);
+  if (error) fail("Не могу записать файл\n" + path);
 }
 
 }  // namespace

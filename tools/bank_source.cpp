@@ -11,7 +11,8 @@
 namespace kvizor::tool {
 namespace {
 
-enum class Kind { kInteger, kText, kFile, kComputed };
+// Picture texts are drawn, not stored, so they may hold any character.
+enum class Kind { kInteger, kText, kPictureText, kFile, kComputed };
 
 struct KeyRule {
   const char* key;
@@ -33,7 +34,7 @@ const std::vector<KeyRule> kTestKeys = {{"PassWord", Kind::kText},
                                         {"RawScore", Kind::kInteger},
                                         {"FinScore", Kind::kInteger},
                                         {"Instruction", Kind::kFile},
-                                        {"Text", Kind::kText},
+                                        {"Text", Kind::kPictureText},
                                         {"Director", Kind::kComputed}};
 const std::vector<KeyRule> kTaskKeys = {{"Choice", Kind::kInteger, 0, 2},
                                         {"Weight", Kind::kInteger},
@@ -43,7 +44,7 @@ const std::vector<KeyRule> kQuesKeys = {
     {"Answer", Kind::kText},          {"Param0", Kind::kInteger, 0, 100},
     {"Param1", Kind::kInteger},       {"Param2", Kind::kInteger},
     {"Param3", Kind::kInteger},       {"Census", Kind::kText},
-    {"Picture", Kind::kFile},         {"Text", Kind::kText},
+    {"Picture", Kind::kFile},         {"Text", Kind::kPictureText},
     {"Offset", Kind::kComputed},      {"Length", Kind::kComputed}};
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -163,7 +164,7 @@ class Checker {
     for (const char c : entry.value)
       if (static_cast<unsigned char>(c) < 0x20)
         throw Failure(ini_.Where(entry.line) + entry.key + ": управляющий символ в тексте");
-    if (!TryCp1251FromUtf8(entry.value))
+    if (rule.kind != Kind::kPictureText && !TryCp1251FromUtf8(entry.value))
       throw Failure(ini_.Where(entry.line) + entry.key +
                     ": текст содержит символы, которых нет в кодировке CP1251");
     if (rule.kind == Kind::kFile) {

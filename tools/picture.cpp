@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -19,17 +20,11 @@ constexpr int kTextWidth = 560;
 constexpr int kMargin = 20;
 constexpr int kFontPixels = 16;
 
-// Fonts and image plugins need an application object; the tool makes one
-// only when a picture is really converted.
-void EnsureGuiApplication() {
-  static std::unique_ptr<QGuiApplication> app;
-  if (QGuiApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
-  static int argc = 1;
-  static char name[] = "kvizor-tool";
-  static char* argv[] = {name, nullptr};
-  app = std::make_unique<QGuiApplication>(argc, argv);
+// Qt's own chatter (missing runtime directory and the like) is no news to
+// the user of a command-line tool; only critical messages get through.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 std::string BmpBytes(const QImage& image, const std::string& where) {
@@ -92,8 +87,19 @@ std::string ConvertFile(const PictureSource& source) {
 
 }  // namespace
 
-std::string BitmapOf(const PictureSource& source) {
-  EnsureGuiApplication();
+BitmapMaker::BitmapMaker() = default;
+BitmapMaker::~BitmapMaker() = default;
+
+std::string BitmapMaker::BitmapOf(const PictureSource& source) {
+  if (!app_ && !QGuiApplication::instance()) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
+    qInstallMessageHandler(QuietMessages);
+    static int argc = 1;
+    static char name[] = "kvizor-tool";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QGuiApplication>(argc, argv);
+  }
   return source.file.empty() ? RenderText(source) : ConvertFile(source);
 }
 
