@@ -17,6 +17,8 @@ Beeper& CurrentBeeper() {
   return g_beeper ? *g_beeper : silent;
 }
 
-void SetCurrentBeeper(Beeper* beeper) { g_beeper = beeper; }
+void SetCurrentBeeper(Beeper* beeper) {
+  g_beeper = beeper;
+}
 
 }  // namespace kvizor

@@ -32,6 +32,8 @@ Clock& CurrentClock() {
   return g_override ? *g_override : real;
 }
 
-void SetCurrentClock(Clock* clock) { g_override = clock; }
+void SetCurrentClock(Clock* clock) {
+  g_override = clock;
+}
 
 }  // namespace kvizor

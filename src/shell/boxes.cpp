@@ -9,8 +9,12 @@ BoxPresenter* g_presenter = nullptr;
 
 }  // namespace
 
-void SetBoxPresenter(BoxPresenter* presenter) { g_presenter = presenter; }
-BoxPresenter* CurrentBoxPresenter() { return g_presenter; }
+void SetBoxPresenter(BoxPresenter* presenter) {
+  g_presenter = presenter;
+}
+BoxPresenter* CurrentBoxPresenter() {
+  return g_presenter;
+}
 
 int ShowBox(const std::string& text_cp1251, int kind) {
   SignalBeep();
@@ -19,10 +23,18 @@ int ShowBox(const std::string& text_cp1251, int kind) {
   return buttons == 3 || buttons == 4 ? kResultNo : kResultYes;
 }
 
-int InfoBox(const std::string& text_cp1251) { return ShowBox(text_cp1251, kInfoKind); }
-int AskBox(const std::string& text_cp1251) { return ShowBox(text_cp1251, kQuestionKind); }
-int ErrorBox(const std::string& text_cp1251) { return ShowBox(text_cp1251, kErrorKind); }
+int InfoBox(const std::string& text_cp1251) {
+  return ShowBox(text_cp1251, kInfoKind);
+}
+int AskBox(const std::string& text_cp1251) {
+  return ShowBox(text_cp1251, kQuestionKind);
+}
+int ErrorBox(const std::string& text_cp1251) {
+  return ShowBox(text_cp1251, kErrorKind);
+}
 
-void SignalBeep() { CurrentBeeper().Beep(); }
+void SignalBeep() {
+  CurrentBeeper().Beep();
+}
 
 }  // namespace kvizor

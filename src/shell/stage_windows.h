@@ -10,11 +10,11 @@ namespace kvizor {
 class StageWindows {
  public:
   virtual ~StageWindows() = default;
-  virtual void ShowLogin() = 0;                         // TFM_Choice
-  virtual void ShowRegistration(int formular) = 0;      // TFM_Reg000 .. TFM_Reg004
-  virtual void ShowQuestionnaire(int number) = 0;       // 1 .. 3: TFM_Que001 .. TFM_Que003
-  virtual void ShowTest() = 0;                          // TFM_Leader
-  virtual void ShowResult() = 0;                        // TFM_Resume
+  virtual void ShowLogin() = 0;                     // TFM_Choice
+  virtual void ShowRegistration(int formular) = 0;  // TFM_Reg000 .. TFM_Reg004
+  virtual void ShowQuestionnaire(int number) = 0;   // 1 .. 3: TFM_Que001 .. TFM_Que003
+  virtual void ShowTest() = 0;                      // TFM_Leader
+  virtual void ShowResult() = 0;                    // TFM_Resume
 };
 
 }  // namespace kvizor
