@@ -1,0 +1,119 @@
+#include "testwindow/leader.h"
+
+#include <cstdio>
+
+#include "kvizor/installation_settings.h"
+#include "platform/clock.h"
+#include "platform/cp1251.h"
+#include "shell/boxes.h"
+#include "testwindow/clip_log.h"
+#include "testwindow/scoring.h"
+#include "testwindow/test_clock.h"
+
+namespace kvizor {
+namespace {
+
+std::uint32_t Now() {
+  return CurrentClock().TickCount();
+}
+
+std::string SessionName(std::int32_t host, std::int32_t user) {
+  char text[64];
+  std::snprintf(text, sizeof text, " %.3d-%.3d", host, user);
+  return "Сеанс"_cp + text;
+}
+
+}  // namespace
+
+void TLeader::Open() {
+  view_.ShowSessionName(SessionName(master_.Host, master_.User));
+  view_.FocusButtons();
+  state_.move_countdown = 2;
+  state_.move_enabled = false;
+  view_.EnableMove(false);
+  view_.ShowJumpPanel(master_.Jump == 1);
+  TManual& store = master_.Manual;
+  std::int32_t k = store.ReadInteger("Info", "Clip", 0);
+  if (store.ReadString(Clip(k), "Task", "").empty() && k > 0) --k;
+  state_.clip = k;
+  MoveTo(-1, store.ReadInteger(Clip(k), "Link", k));
+}
+
+void TLeader::MoveTo(std::int32_t from, std::int32_t to) {
+  TManual& store = master_.Manual;
+  if (from >= 1) {
+    store.WriteString(Clip(from), "Resp", state_.response);
+    ScoreClip(store, master_.Bank, from);
+  }
+  if (to < 0) {
+    EndTest();
+  } else {
+    const std::int32_t clip =
+        to >= 1 ? Present(store, master_.Bank, master_.Host, master_.User, to) : 0;
+    state_.clip = clip;
+    state_.position = to;
+    store.WriteInteger("Info", "Clip", clip);
+    const std::string section = Clip(clip);
+    const std::int32_t access = store.ReadInteger(section, "Access", 0);
+    if (access == 0) store.WriteInteger(section, "Time", 0);
+    store.WriteInteger(section, "Access", access + 1);
+    const std::uint32_t now = Now();
+    state_.last_save = now;
+    state_.clip_start = now - static_cast<std::uint32_t>(store.ReadInteger(section, "Time", 0));
+    state_.response = store.ReadString(section, "Resp", "");
+    if (from <= 0 && clip > 0) {
+      state_.test_start = now - static_cast<std::uint32_t>(store.ReadInteger("Info", "Time", 0));
+      Tick();
+      if (state_.ended) return;
+    }
+    RebuildStateMap();
+    ShowClip(clip);
+  }
+  Save(true);
+}
+
+void TLeader::EndTest() {
+  master_.Stage = 0;
+  state_.ended = true;
+  view_.CloseWindow();
+  master_.ChangeStage(31, 0);
+}
+
+void TLeader::Save(bool report) {
+  if (master_.SaveProtocol(master_.ProtFile, settings::kProtocolPassphrase)) return;
+  if (report) ErrorBox("Не могу сохранить файл\n"_cp + Cp1251FromUtf8(master_.ProtFile));
+}
+
+void TLeader::TimerTick() {
+  if (state_.move_countdown == 1) {
+    state_.move_enabled = true;
+    view_.EnableMove(true);
+  }
+  state_.move_countdown >>= 1;
+  Tick();
+}
+
+void TLeader::Tick() {
+  if (state_.ended) return;
+  TManual& store = master_.Manual;
+  const std::uint32_t now = Now();
+  const std::string section = Clip(state_.clip);
+  if (state_.clip >= 0 && !store.ReadString(section, "Time", "").empty())
+    store.WriteInteger(section, "Time", static_cast<std::int32_t>(now - state_.clip_start));
+  std::uint32_t elapsed = 0;
+  if (state_.clip >= 1) {
+    elapsed = now - state_.test_start;
+    store.WriteInteger("Info", "Time", static_cast<std::int32_t>(elapsed));
+    view_.ShowClock(ClockText(LimitMs(master_.Bank.MaxiTime), elapsed));
+  }
+  if (LimitExceeded(LimitMs(master_.Bank.MaxiTime), elapsed)) {
+    MoveTo(state_.clip, -1);
+    return;
+  }
+  if (now - state_.last_save > 60000) {
+    state_.last_save = now;
+    Save(view_.IsActive());
+  }
+}
+
+}  // namespace kvizor

@@ -1,0 +1,81 @@
+#include "test_session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "bitmap_builder.h"
+#include "storage/packer.h"
+
+namespace kvizor::testing {
+namespace {
+
+std::string MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kvizor-leader-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
+  return pattern;
+}
+
+}  // namespace
+
+std::uint32_t TaskColour(int task) {
+  return 0x102030u + static_cast<std::uint32_t>(task) * 0x010101u;
+}
+
+std::string CompressedPicture(int width, int height, std::uint32_t colour) {
+  BitmapSpec spec{width, height, 24, false, false, {}, {}};
+  spec.rows.assign(static_cast<std::size_t>(width) * height, colour);
+  spec.rows[static_cast<std::size_t>(height - 1) * width] = 0xFFFFFF;
+  const std::string file = BuildBitmap(spec);
+  TMemoryStream packed;
+  if (!CompressBlock(file.data(), file.size(), packed)) throw std::runtime_error("no zlib");
+  return packed.bytes;
+}
+
+TestSession::TestSession(const TestBankSpec& spec) : dir(MakeTempDir()) {
+  master.Host = 1;
+  master.User = 2;
+  master.Jump = spec.jump;
+  master.Stage = 31;
+  master.TestFile = dir + "/bank.tst";
+  master.ProtFile = dir + "/001-002.p";
+  TBank& bank = master.Bank;
+  bank.Counter = spec.counter;
+  bank.MaxiTime = spec.maxi_time;
+  bank.MiniTask = spec.mini_task;
+  bank.Director = CompressedPicture(4, 4, 0x0000FF);
+  std::string pictures;
+  for (int k = 1; k <= spec.counter; ++k) {
+    auto task = std::make_unique<TTask>();
+    task->Weight = 1;
+    task->Number = 1;
+    auto variant = std::make_unique<TQues>();
+    const auto& mode = spec.modes[(k - 1) % spec.modes.size()];
+    variant->SortID = mode.first;
+    variant->TypeID = mode.second;
+    variant->Answer = "1";
+    const std::string picture = CompressedPicture(spec.picture_side, 2, TaskColour(k));
+    variant->Offset = static_cast<std::int32_t>(pictures.size());
+    variant->Length = static_cast<std::int32_t>(picture.size());
+    pictures += picture;
+    task->Variants.push_back(std::move(variant));
+    bank.Tasks.push_back(std::move(task));
+  }
+  std::ofstream file(master.TestFile, std::ios::binary);
+  file.write("\0\0\0\0", 4);  // no header block: the bank is already in memory
+  file << pictures;
+  Master = &master;
+}
+
+TestSession::~TestSession() {
+  Master = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+void TestSession::RemoveBankFile() {
+  std::filesystem::remove(master.TestFile);
+}
+
+}  // namespace kvizor::testing
