@@ -1,0 +1,110 @@
+#include "controls/qt/control_support.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <vector>
+
+#include "controls/control_rules.h"
+#include "controls/qor_btn.h"
+#include "platform/cp1251.h"
+
+namespace kvizor {
+
+bool IsClickable(const QWidget* control) {
+  std::vector<GuardLink> links;
+  for (const QWidget* w = control; w != nullptr; w = w->parentWidget()) {
+    // isVisible/isEnabled already fold in the containers; the walk keeps the
+    // rule explicit and stops at the window, whose parent is another window.
+    links.push_back({w->isVisible(), w->isEnabled(), w->isWindow() && w != control});
+    if (w->isWindow()) break;
+  }
+  return IsClickableChain(links);
+}
+
+char TypedCp1251(const QKeyEvent& event) {
+  char32_t code = 0;
+  const QString text = event.text();
+  if (!text.isEmpty() && text.at(0).isPrint()) {
+    code = text.at(0).unicode();
+  } else if (event.key() >= 0x20 && event.key() <= 0xFFFF) {
+    code = static_cast<char32_t>(QChar(event.key()).toLower().unicode());
+  }
+  if (code == 0) return 0;
+  const auto byte = Cp1251OfUnicode(code);
+  return byte ? static_cast<char>(*byte) : 0;
+}
+
+namespace {
+
+bool OfferAccelerator(QWidget* window, char typed) {
+  if (typed == 0) return false;
+  const auto children = window->findChildren<QWidget*>();
+  for (QWidget* child : children) {
+    auto* target = dynamic_cast<AcceleratorTarget*>(child);
+    if (target != nullptr && target->TakeAccelerator(typed)) return true;
+  }
+  return false;
+}
+
+bool PressDefault(QWidget* window) {
+  if (auto* focused = qobject_cast<TQorBtn*>(window->focusWidget())) return focused->Click();
+  const auto buttons = window->findChildren<TQorBtn*>();
+  for (TQorBtn* button : buttons) {
+    if (button->isDefault() && IsClickable(button)) return button->Click();
+  }
+  return false;
+}
+
+bool PressCancel(QWidget* window) {
+  const auto buttons = window->findChildren<TQorBtn*>();
+  for (TQorBtn* button : buttons) {
+    if (button->IsCancel() && IsClickable(button)) return button->Click();
+  }
+  return false;
+}
+
+bool HandleAtWindow(QWidget* window, const QKeyEvent& key) {
+  const auto mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if (mods != Qt::NoModifier) return false;
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      return PressCancel(window);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return PressDefault(window);
+    default:
+      return OfferAccelerator(window, TypedCp1251(key));
+  }
+}
+
+class KeyDispatch final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const auto mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    bool taken = false;
+    if (mods == Qt::AltModifier) {
+      taken = OfferAccelerator(widget->window(), TypedCp1251(key));
+    } else if (widget->isWindow()) {
+      taken = HandleAtWindow(widget, key);
+    }
+    if (taken) event->accept();
+    return taken;
+  }
+};
+
+}  // namespace
+
+void EnsureKeyDispatch() {
+  static KeyDispatch* dispatch = nullptr;
+  if (dispatch != nullptr || QCoreApplication::instance() == nullptr) return;
+  dispatch = new KeyDispatch(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(dispatch);
+}
+
+}  // namespace kvizor

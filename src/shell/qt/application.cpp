@@ -1,0 +1,84 @@
+#include "shell/qt/application.h"
+
+#include <QMessageBox>
+#include <new>
+
+#include "platform/cp1251.h"
+#include "platform/qt/qt_text.h"
+#include "shell/boxes.h"
+#include "shell/errors.h"
+
+namespace kvizor {
+namespace {
+
+// Errors beyond this many waiting are dropped: a handler that fails on every
+// event must not queue boxes without end.
+constexpr std::size_t kMaxPendingErrors = 8;
+
+void ShowPlainErrorBox(const std::string& message_cp1251) {
+  QMessageBox::critical(QApplication::activeModalWidget(),
+                        QGuiApplication::applicationDisplayName(), ToQString(message_cp1251));
+}
+
+}  // namespace
+
+std::string MessageOfCurrentException() {
+  try {
+    throw;
+  } catch (const KvizorError& error) {
+    return error.Message();
+  } catch (const std::bad_alloc&) {
+    return "Недостаточно памяти."_cp;
+  } catch (const std::exception& error) {
+    return "Внутренняя ошибка программы:\n"_cp + Cp1251FromUtf8(error.what());
+  } catch (...) {
+    return "Внутренняя ошибка программы."_cp;
+  }
+}
+
+KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+KvizorApplication* KvizorApplication::Instance() {
+  return qobject_cast<KvizorApplication*>(QCoreApplication::instance());
+}
+
+bool KvizorApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ReportError(MessageOfCurrentException());
+    return true;
+  }
+}
+
+void KvizorApplication::ReportError(const std::string& message_cp1251) {
+  if (reporting_) {
+    if (pending_.size() < kMaxPendingErrors) pending_.push_back(message_cp1251);
+    return;
+  }
+  reporting_ = true;
+  std::string message = message_cp1251;
+  for (;;) {
+    try {
+      ShowOne(message);
+    } catch (...) {
+      // The box itself failed; nothing more can be shown for this error.
+    }
+    if (pending_.empty()) break;
+    message = std::move(pending_.front());
+    pending_.pop_front();
+  }
+  reporting_ = false;
+}
+
+void KvizorApplication::ShowOne(const std::string& message_cp1251) {
+  if (session_handling_) {
+    ErrorBox(message_cp1251);
+  } else if (plain_display_) {
+    plain_display_(message_cp1251);
+  } else {
+    ShowPlainErrorBox(message_cp1251);
+  }
+}
+
+}  // namespace kvizor

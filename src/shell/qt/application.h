@@ -1,0 +1,51 @@
+#pragma once
+// The application object. Qt forbids exceptions through its event loop, so
+// notify() catches every error that escapes an event handler, slot or timer
+// and shows it; the window in which it was raised stays as it was.
+//
+// During a session (SetSessionErrorHandling(true), switched on and off by the
+// session controller) the text goes to ErrorBox, with the error signal.
+// Outside a session it is shown in a plain error box and the program goes on.
+// An error raised while one is being shown waits until that box is closed.
+#include <QApplication>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace kvizor {
+
+class KvizorApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  KvizorApplication(int& argc, char** argv);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  void SetSessionErrorHandling(bool on) { session_handling_ = on; }
+  bool SessionErrorHandling() const { return session_handling_; }
+
+  // Shows an error message (CP1251) as the handler does; errors that arrive
+  // while one is shown are queued behind it.
+  void ReportError(const std::string& message_cp1251);
+
+  // Replaces the plain error box used outside a session (tests).
+  using PlainErrorDisplay = std::function<void(const std::string& message_cp1251)>;
+  void SetPlainErrorDisplay(PlainErrorDisplay display) { plain_display_ = std::move(display); }
+
+  static KvizorApplication* Instance();
+
+ private:
+  void ShowOne(const std::string& message_cp1251);
+
+  bool session_handling_ = false;
+  bool reporting_ = false;
+  std::deque<std::string> pending_;
+  PlainErrorDisplay plain_display_;
+};
+
+// The message (CP1251) for an error caught at the top: a KvizorError's own
+// text, a Russian text for memory exhaustion and other failures.
+std::string MessageOfCurrentException();
+
+}  // namespace kvizor
