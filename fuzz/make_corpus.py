@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes the small seed files of the fuzz targets into fuzz/corpus/."""
+import hashlib
+import pathlib
+import struct
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent
+SETTINGS = dict(
+    line.split("=", 1)
+    for line in (ROOT.parent / "settings" / "installation.ini").read_text().splitlines()
+    if "=" in line and not line.lstrip().startswith("#"))
+
+
+def store(sections):
+    out = b""
+    for name, keys in sections:
+        out += name + b"\x01" + b"".join(k + b"=" + v + b"\x02" for k, v in keys)
+    return out
+
+
+def mask(data, key):
+    if not key:
+        return data
+    table = hashlib.sha512(key).digest()
+    offset = int(SETTINGS["MaskOffset"])
+    return bytes(b ^ table[(i + offset) % 64] for i, b in enumerate(data))
+
+
+def bank(password, sections, instruction, pictures):
+    header = mask(zlib.compress(store(sections), 6), password)
+    return struct.pack("<i", len(header)) + header + instruction + b"".join(pictures)
+
+
+def write(name, files):
+    folder = ROOT / "corpus" / name
+    folder.mkdir(parents=True, exist_ok=True)
+    for index, data in enumerate(files):
+        (folder / f"seed{index}").write_bytes(data)
+
+
+record = [(b"Info", [(b"Host", b"5"), (b"Step", b"11")]),
+          (b"Clip_001", [(b"Resp", b"1=2"), (b"Time", b"")])]
+write("manual_load", [store(record), b"Info\x01B=2\x02A=1\x02tail", b""])
+write("stored_integer", [b"  42", b"-7", b"$1F", b"0x7fffffff", b"12a"])
+passphrase = SETTINGS["ProtocolPassphrase"].strip().encode()
+write("protocol_load", [mask(zlib.compress(store(record), 6), passphrase),
+                        mask(zlib.compress(b"", 6), passphrase)])
+picture = zlib.compress(b"BM" + bytes(30), 6)
+rules = [(b"Bank", [(b"Counter", b"1"), (b"Subject", b"1107")]),
+         (b"Ques_001_001", [(b"Length", str(len(picture)).encode()),
+                            (b"Offset", str(len(picture)).encode())]),
+         (b"Task_001", [(b"Number", b"1")]),
+         (b"Test", [(b"Director", str(len(picture)).encode())])]
+write("bank_load", [b"\x00" + bank(b"", rules, picture, [picture]),
+                    b"\x01" + bank(b"pw", rules, picture, [picture]),
+                    b"\x00" + struct.pack("<i", 0)])
+write("block_decompress", [zlib.compress(store(record), 6), zlib.compress(b"", 6)])

@@ -1,0 +1,23 @@
+#pragma once
+// A fresh directory for one test's files, removed with everything in it.
+#include <filesystem>
+#include <string>
+
+namespace kvizor::testing {
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace kvizor::testing
