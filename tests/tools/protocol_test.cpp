@@ -1,0 +1,139 @@
+// protocol-show and results on protocol files written by the station's own
+// SaveProtocol.
+#include <gtest/gtest.h>
+
+#include "kvizor/installation_settings.h"
+#include "platform/cp1251.h"
+#include "storage/manual.h"
+#include "storage/masker.h"
+#include "tool_runner.h"
+
+namespace kvizor::testing {
+namespace {
+
+// A session that reached the test and ended after two scored tasks.
+void FillFinishedSession(TManual& store) {
+  store.WriteString("Info", "Host", "5");
+  store.WriteString("Info", "User", "12");
+  store.WriteString("Info", "Step", "31");
+  store.WriteString("Info", "Clip", "2");
+  store.WriteString("Info", "Time", "185000");
+  store.WriteString("Bank", "Subject", "1");
+  store.WriteString("Bank", "Comment", Cp1251FromUtf8("01 Тест, \"первый\""));
+  store.WriteString("Formular", "Fio", Cp1251FromUtf8("Иванова Анна"));
+  store.WriteString("Step00", "Launch", "2026.12.15 09:00:00");
+  store.WriteString("Step00", "Finish", "2026.12.15 09:03:05");
+  store.WriteString("Clip_001", "Mark", "1");
+  store.WriteString("Clip_001", "Ball", "50");
+  store.WriteString("Clip_002", "Mark", "2");
+  store.WriteString("Clip_002", "Ball", "100");
+  store.WriteString("Clip_002", "Resp", "a=b\nc");
+}
+
+std::string WriteProtocol(const ScratchFolder& folder, const std::string& name,
+                          void (*fill)(TManual&)) {
+  TManual store;
+  fill(store);
+  const std::string path = folder.Path(name);
+  EXPECT_TRUE(SaveProtocol(store, path, settings::kProtocolPassphrase));
+  return path;
+}
+
+TEST(ProtocolShow, PrintsEverySectionInUtf8) {
+  ScratchFolder folder;
+  const std::string path = WriteProtocol(folder, "005-012.p", FillFinishedSession);
+  const ToolRun text = RunTool({"protocol-show", path});
+  ASSERT_EQ(text.code, 0) << text.err;
+  for (const char* fragment :
+       {"[Info]\n", "Host=5\n", "[Formular]\nFio=Иванова Анна\n", "Resp=a=b\\nc\n"})
+    EXPECT_NE(text.out.find(fragment), std::string::npos) << fragment << "\n" << text.out;
+
+  const ToolRun json = RunTool({"protocol-show", path, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  for (const char* fragment : {"\"Formular\": {\"Fio\": \"Иванова Анна\"}", "\"Resp\": \"a=b\\nc\"",
+                               "\"Comment\": \"01 Тест, \\\"первый\\\"\"", "\"Time\": \"185000\""})
+    EXPECT_NE(json.out.find(fragment), std::string::npos) << fragment << "\n" << json.out;
+}
+
+TEST(ProtocolShow, DamagedFilesAreRefused) {
+  ScratchFolder folder;
+  const std::string path = WriteProtocol(folder, "005-012.p", FillFinishedSession);
+  std::string bytes = ReadWholeFile(path);
+  const std::string cases[] = {bytes.substr(0, bytes.size() - 1), "",
+                               bytes.substr(0, 2) + "xx" + bytes.substr(4)};
+  for (const std::string& damaged : cases) {
+    folder.Write("bad.p", damaged);
+    const ToolRun run = RunTool({"protocol-show", folder.Path("bad.p")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("повреждён"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+void FillUnfinishedRegistration(TManual& store) {
+  store.WriteString("Info", "Host", "5");
+  store.WriteString("Info", "User", "13");
+  store.WriteString("Info", "Step", "11");
+  store.WriteString("Step00", "Launch", "2026.12.15 10:00:00");
+}
+
+// A task on screen whose answer was never scored does not count.
+void FillUnscoredNewestClip(TManual& store) {
+  FillFinishedSession(store);
+  store.WriteString("Info", "User", "14");
+  store.WriteString("Info", "Clip", "3");
+  store.WriteString("Clip_003", "Mark", "9");
+}
+
+class Results : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteProtocol(folder_, "005-012.p", FillFinishedSession);
+    WriteProtocol(folder_, "005-013.p", FillUnfinishedRegistration);
+    WriteProtocol(folder_, "005-014.p", FillUnscoredNewestClip);
+    folder_.Write("005-015.p", "not a protocol");
+    folder_.Write("readme.txt", "not a protocol either and not listed");
+  }
+  ScratchFolder folder_;
+};
+
+TEST_F(Results, CsvHasOneQuotedRowPerFileAndReasonsForBadOnes) {
+  const std::string csv_path = folder_.Path("results.csv");
+  const ToolRun run = RunTool({"results", folder_.Path(""), "--csv", csv_path});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string csv = ReadWholeFile(csv_path);
+  const std::string lines[] = {
+      "Файл,Станция,Участник,ФИО,Предмет,Комментарий,Этап,Заданий,Верных,Балл,Минут,Начало,Конец,"
+      "Причина\r\n",
+      "005-012.p,5,12,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,2,2,100,3,2026.12.15 09:00:00,"
+      "2026.12.15 09:03:05,\r\n",
+      "005-013.p,5,13,,,,11,0,0,0,0,2026.12.15 10:00:00,,\r\n",
+      "005-014.p,5,14,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,2,2,100,3,",
+      "005-015.p,005,015,,,,,,,,,,,Файл протокола повреждён"};
+  std::size_t from = 0;
+  for (const std::string& line : lines) {
+    const std::size_t at = csv.find(line, from);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << csv;
+    if (at != std::string::npos) from = at + line.size();
+  }
+  EXPECT_EQ(csv.find("readme"), std::string::npos);
+}
+
+TEST_F(Results, JsonMarksUnreadableFiles) {
+  const ToolRun run = RunTool({"results", folder_.Path(""), "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* fragment :
+       {"{\"readable\": true, \"file\": \"005-012.p\"", "\"name\": \"Иванова Анна\"",
+        "{\"readable\": false, \"file\": \"005-015.p\""})
+    EXPECT_NE(run.out.find(fragment), std::string::npos) << fragment << "\n" << run.out;
+}
+
+TEST(ResultsEmpty, AFolderWithoutProtocolsGivesTheHeaderOnly) {
+  ScratchFolder folder;
+  const ToolRun run = RunTool({"results", folder.Path("")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out.find("\r\n"), run.out.size() - 2) << run.out;
+}
+
+}  // namespace
+}  // namespace kvizor::testing
