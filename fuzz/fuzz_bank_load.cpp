@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string ScratchFile() { return "/tmp/fuzz_bank_load-" + std::to_string(::getpid()) + ".tst"; }
+std::string ScratchFile() {
+  return "/tmp/fuzz_bank_load-" + std::to_string(::getpid()) + ".tst";
+}
 
 }  // namespace
 

@@ -29,8 +29,10 @@ std::string Numbered(const char* format, int a, int b = 0) {
   return name;
 }
 
+// These messages stand exactly as given, without the closing full stop
+// that RaiseError adds.
 [[noreturn]] void RaiseCountOutOfBounds(std::int32_t count) {
-  RaiseError(Numbered("List count out of bounds (%d)", count));
+  throw KvizorError(Numbered("List count out of bounds (%d)", count));
 }
 
 // The stored header block cannot describe more tasks and variants together
@@ -51,7 +53,7 @@ class CountBudget {
 
 [[noreturn]] void RaiseBadPictureLength(std::int32_t length) {
   static const std::string format = "Недопустимая длина рисунка (%d)"_cp;
-  RaiseError(Numbered(format.c_str(), length));
+  throw KvizorError(Numbered(format.c_str(), length));
 }
 
 // The header store: the block unmasked with the password and decompressed;

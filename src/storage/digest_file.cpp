@@ -16,17 +16,18 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 
 // Feeds `count` bytes from the file's position into the context; false when
-// a read fails or the file ends first.
+// a read fails or gives nothing. A block is read before the count is looked
+// at, so a range that starts at the end of the file fails.
 bool FeedRange(ReadOnlyFile& file, THashContext& context, std::uint64_t count) {
   std::vector<unsigned char> block(kBlock);
   std::uint64_t missing = count;
-  while (missing > 0) {
+  do {
     const std::int64_t got = file.Read(block.data(), kBlock);
     if (got <= 0) return false;
     const std::uint64_t take = std::min<std::uint64_t>(static_cast<std::uint64_t>(got), missing);
     HashUpdate(&context, block.data(), static_cast<std::size_t>(take));
     missing -= take;
-  }
+  } while (missing > 0);
   return true;
 }
 
@@ -98,7 +99,9 @@ bool AppendTrailer(const std::string& path) {
   {
     ReadOnlyFile file(path);
     const std::int64_t size = file.IsOpen() ? file.Size() : -1;
-    if (size < 0 || !FeedRange(file, context, static_cast<std::uint64_t>(size))) return false;
+    if (size < 0 || (size > 0 && !FeedRange(file, context, static_cast<std::uint64_t>(size)))) {
+      return false;
+    }
   }
   std::string digest;
   HashFinal(&context, digest);

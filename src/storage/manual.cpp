@@ -35,8 +35,9 @@ int FindOrAddSection(TFinder& sections, const std::string& name) {
 }  // namespace
 
 bool TFinder::Search(const std::string& text, int& index) const {
+  // Without '=' both sides are compared whole.
   const std::size_t eq = text.find('=');
-  const std::size_t n = eq == std::string::npos ? text.size() : eq + 1;
+  const std::size_t n = eq == std::string::npos ? std::string::npos : eq + 1;
   const std::string_view wanted = SearchPart(text, n);
   const int count = Count();
   if (count > 0 && CompareKeys(SearchPart(lines_.back().text, n), wanted) < 0) {

@@ -184,11 +184,11 @@ TEST(ManualSerialised, SavingWritesAtTheStreamPosition) {
   TManual manual;
   manual.WriteString("S", "k", "v");
   TMemoryStream stream;
-  stream.bytes = "abcdefgh";
+  stream.bytes = "abcdefghij";
   stream.position = 2;
   manual.SaveToStream(stream);
-  EXPECT_EQ(stream.bytes, std::string("abS\x01k=v\x02h", 9));
-  EXPECT_EQ(stream.position, 7u);
+  EXPECT_EQ(stream.bytes, std::string("abS\x01k=v\x02ij", 10));
+  EXPECT_EQ(stream.position, 8u);
 }
 
 TEST(ManualSerialised, RoundTripGivesIdenticalBytes) {
