@@ -29,14 +29,14 @@ const char kResultsUsage[] =
 namespace {
 
 struct Row {
-  std::string file, reason, station, participant, name, subject, comment, stage, tasks, correct,
-      score, minutes, started, finished;  // UTF-8
+  std::string file, read, reason, station, participant, name, subject, comment, stage, tasks,
+      correct, score, minutes, started, finished;  // UTF-8
   bool readable = false;
 };
 
 struct Column {
   const char* title;  // CSV header
-  const char* key;    // JSON key
+  const char* key;    // JSON key; none for the CSV's yes/no of "readable"
   std::string Row::*field;
 };
 
@@ -54,6 +54,7 @@ const Column kColumns[] = {
     {"Минут", "minutes", &Row::minutes},
     {"Начало", "started", &Row::started},
     {"Конец", "finished", &Row::finished},
+    {"Прочитан", nullptr, &Row::read},
     {"Причина", "reason", &Row::reason},
 };
 
@@ -84,11 +85,15 @@ Row ReadRow(const std::filesystem::path& path) {
   try {
     ReadProtocolFile(path.string(), store);
   } catch (const Failure& failure) {
+    row.read = "нет";
     row.reason = failure.what();
-    std::replace(row.reason.begin(), row.reason.end(), '\n', ' ');
+    // The path is in the first column already.
+    if (const auto line_end = row.reason.find('\n'); line_end != std::string::npos)
+      row.reason.resize(line_end);
     return row;
   }
   row.readable = true;
+  row.read = "да";
   row.station = Text(store, "Info", "Host");
   row.participant = Text(store, "Info", "User");
   row.name = Text(store, "Formular", "Fio");
@@ -146,7 +151,7 @@ std::string Json(const std::vector<Row>& rows) {
     out += &row == rows.data() ? "\n {" : ",\n {";
     out += "\"readable\": " + std::string(row.readable ? "true" : "false");
     for (const Column& column : kColumns)
-      out += ", " + JsonString(column.key) + ": " + JsonString(row.*column.field);
+      if (column.key) out += ", " + JsonString(column.key) + ": " + JsonString(row.*column.field);
     out += "}";
   }
   return out + (rows.empty() ? "]\n" : "\n]\n");
