@@ -1,0 +1,133 @@
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <new>
+#include <stdexcept>
+
+#include "platform/cp1251.h"
+#include "shell/errors.h"
+#include "shell/qt/application.h"
+#include "support/test_doubles.h"
+
+using kvizor::KvizorApplication;
+
+namespace {
+
+std::string Utf8(const std::string& cp1251) {
+  return kvizor::Utf8FromCp1251(cp1251);
+}
+
+// A window whose button raises from its click handler.
+struct Window {
+  QWidget form;
+  QPushButton* button = new QPushButton(QStringLiteral("Далее"), &form);
+  int clicks = 0;
+  explicit Window(std::function<void()> fail) {
+    QObject::connect(button, &QPushButton::clicked, [this, fail] {
+      ++clicks;
+      fail();
+    });
+    form.show();
+  }
+};
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void SessionErrorGoesToTheErrorBoxAndTheWindowStays() {
+    auto* app = KvizorApplication::Instance();
+    QVERIFY(app != nullptr);
+    app->SetSessionErrorHandling(true);
+    kvizor::testing::ScriptedBoxes boxes;
+    kvizor::testing::CountingBeeper beeper;
+    Window w([] { kvizor::RaiseError("Неправильный пароль."_cp); });
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(w.clicks, 2);  // the loop went on after the first error
+    QVERIFY(w.form.isVisible());
+    QCOMPARE(boxes.shown.size(), 2u);
+    QCOMPARE(Utf8(boxes.shown[0].text), std::string("Неправильный пароль."));
+    QCOMPARE(boxes.shown[0].kind, kvizor::kErrorKind);
+    QCOMPARE(beeper.count, 2);
+    app->SetSessionErrorHandling(false);
+  }
+
+  void OtherFailuresGetARussianText_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("memory") << 0 << "Недостаточно памяти.";
+    QTest::newRow("std") << 1 << "Внутренняя ошибка программы:\nvector";
+    QTest::newRow("other") << 2 << "Внутренняя ошибка программы.";
+  }
+  void OtherFailuresGetARussianText() {
+    QFETCH(int, which);
+    QFETCH(QString, expected);
+    auto* app = KvizorApplication::Instance();
+    app->SetSessionErrorHandling(true);
+    kvizor::testing::ScriptedBoxes boxes;
+    Window w([which] {
+      if (which == 0) throw std::bad_alloc();
+      if (which == 1) throw std::length_error("vector");
+      throw 42;
+    });
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(boxes.shown.size(), 1u);
+    QCOMPARE(QString::fromStdString(Utf8(boxes.shown[0].text)), expected);
+    app->SetSessionErrorHandling(false);
+  }
+
+  void OutsideASessionThePlainBoxShowsIt() {
+    auto* app = KvizorApplication::Instance();
+    QVERIFY(!app->SessionErrorHandling());
+    kvizor::testing::ScriptedBoxes boxes;
+    std::vector<std::string> plain;
+    app->SetPlainErrorDisplay([&](const std::string& text) { plain.push_back(text); });
+    Window w([] { kvizor::RaiseCannot("открыть файл"_cp, "a.tst"); });
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(plain.size(), 1u);
+    QCOMPARE(Utf8(plain[0]), std::string("Не могу открыть файл\na.tst"));
+    QVERIFY(boxes.shown.empty());
+    QVERIFY(w.form.isVisible());
+    app->SetPlainErrorDisplay(nullptr);
+  }
+
+  void ErrorWhileOneIsShownWaitsItsTurn() {
+    auto* app = KvizorApplication::Instance();
+    app->SetSessionErrorHandling(false);
+    std::vector<std::string> order;
+    int depth = 0, deepest = 0;
+    app->SetPlainErrorDisplay([&](const std::string& text) {
+      ++depth;
+      deepest = std::max(deepest, depth);
+      order.push_back(Utf8(text));
+      // An error escaping while this box is open (its own loop runs events).
+      if (order.size() == 1) app->ReportError("Вторая."_cp);
+      --depth;
+    });
+    app->ReportError("Первая."_cp);
+    app->SetPlainErrorDisplay(nullptr);
+    QCOMPARE(order, (std::vector<std::string>{"Первая.", "Вторая."}));
+    QCOMPARE(deepest, 1);
+  }
+
+  void TimerErrorsAreCaughtToo() {
+    auto* app = KvizorApplication::Instance();
+    app->SetSessionErrorHandling(true);
+    kvizor::testing::ScriptedBoxes boxes;
+    QTimer::singleShot(0, [] { kvizor::RaiseError("Время вышло"_cp); });
+    QTRY_COMPARE(boxes.shown.size(), 1u);
+    QCOMPARE(Utf8(boxes.shown[0].text), std::string("Время вышло."));
+    app->SetSessionErrorHandling(false);
+  }
+};
+
+int main(int argc, char** argv) {
+  KvizorApplication app(argc, argv);
+  ApplicationTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "application_test.moc"
