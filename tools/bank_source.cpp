@@ -1,5 +1,6 @@
 #include "bank_source.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,7 @@
 namespace kvizor::tool {
 namespace {
 
-// Picture texts are drawn, not stored, so they may hold any character.
+// Picture texts and file names are not stored, so they may hold any character.
 enum class Kind { kInteger, kText, kPictureText, kFile, kComputed };
 
 struct KeyRule {
@@ -164,7 +165,7 @@ class Checker {
     for (const char c : entry.value)
       if (static_cast<unsigned char>(c) < 0x20)
         throw Failure(ini_.Where(entry.line) + entry.key + ": управляющий символ в тексте");
-    if (rule.kind != Kind::kPictureText && !TryCp1251FromUtf8(entry.value))
+    if (rule.kind == Kind::kText && !TryCp1251FromUtf8(entry.value))
       throw Failure(ini_.Where(entry.line) + entry.key +
                     ": текст содержит символы, которых нет в кодировке CP1251");
     if (rule.kind == Kind::kFile) {
@@ -263,16 +264,26 @@ class Checker {
                                                   : (bits & 2) ? 3
                                                   : (bits & 4) ? 4
                                                                : 5));
-    bool ok = !text.empty();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const bool digit = text[i] >= '1' && text[i] <= options;
-      const bool ascending = i == 0 || text[i] > text[i - 1];
-      if (!digit || !ascending || (kind == 0 && i > 0)) ok = false;
-    }
+    bool ok = true;
+    std::size_t start = 0;
+    do {  // every alternative between "=" must be a response the buttons can give
+      const std::size_t end = std::min(text.find('=', start), text.size());
+      ok = ok && ChoiceResponse(text.substr(start, end - start), kind, options);
+      start = end + 1;
+    } while (start <= text.size());
     if (!ok)
       throw Failure(ini_.Where(answer.line) + "Answer: для SortID=" + std::to_string(kind) +
                     (kind == 0 ? " нужен один номер" : " нужны номера по возрастанию") +
                     " от 1 до " + std::string(1, options) + ", а не «" + answer.value + "»");
+  }
+
+  // One button number for a single choice, ascending numbers for several.
+  static bool ChoiceResponse(const std::string& response, int kind, char options) {
+    if (response.empty() || (kind == 0 && response.size() > 1)) return false;
+    for (std::size_t i = 0; i < response.size(); ++i)
+      if (response[i] < '1' || response[i] > options || (i > 0 && response[i] <= response[i - 1]))
+        return false;
+    return true;
   }
 
   static bool AdmittedByFilter(const std::string& cp1251, int bits) {

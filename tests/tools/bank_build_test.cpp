@@ -284,3 +284,60 @@ TEST(BankRefusalBoth, PictureAndTextTogether) {
 
 }  // namespace
 }  // namespace kvizor::testing
+
+namespace kvizor::testing {
+namespace {
+
+struct AcceptCase {
+  const char* name;
+  std::string ini;
+};
+
+void PrintTo(const AcceptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BankAccepted : public ::testing::TestWithParam<AcceptCase> {};
+
+TEST_P(BankAccepted, BuildsAndOpens) {
+  ScratchFolder folder;
+  folder.Write("src/bank.ini", GetParam().ini);
+  const ToolRun run = RunTool({"bank-build", folder.Path("src"), folder.Path("out.tst")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  TBank bank;
+  ASSERT_TRUE(bank.Load(folder.Path("out.tst"), "ab"));
+  EXPECT_EQ(bank.Subject, 1);
+  EXPECT_EQ(bank.Counter, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BankAccepted,
+    ::testing::Values(
+        AcceptCase{"Minimal", kHead + kTask},
+        AcceptCase{"ByteOrderMarkAndComments",
+                   "\xEF\xBB\xBF# hash comment\n" + kHead + "; semicolon comment\n\n" + kTask},
+        AcceptCase{"BlanksAroundKeysAndNames",
+                   "[ Bank ]\n  Subject = 1 \n[Test]\nPassWord=ab\n" + kTask},
+        AcceptCase{"LetterCaseOfNames",
+                   "[BANK]\nsubject=1\n[test]\npassword=ab\n[TASK_001]\n[ques_001_001]\nanswer="
+                   "1\ntext=q\n"},
+        AcceptCase{"CountsGivenAndRight",
+                   "[Bank]\nSubject=1\nCounter=1\n[Test]\nPassWord=ab\n[Task_001]\nNumber=1\n"
+                   "[Ques_001_001]\nAnswer=1\nText=q\n"},
+        AcceptCase{"AlternativeButtons",
+                   kHead + "[Task_001]\n[Ques_001_001]\nTypeID=2\nAnswer=1=3\nText=q\n"},
+        AcceptCase{"AlternativeChoiceSets",
+                   kHead + "[Task_001]\n[Ques_001_001]\nSortID=1\nAnswer=13=135\nText=q\n"},
+        AcceptCase{"TypedAnythingGoes",
+                   kHead + "[Task_001]\n[Ques_001_001]\nSortID=2\nAnswer=a b; c==d\nText=q\n"},
+        AcceptCase{
+            "TypedFilterLetters",
+            kHead + "[Task_001]\n[Ques_001_001]\nSortID=2\nTypeID=3\nAnswer=Ёлка=tree\nText=q\n"},
+        AcceptCase{"TypedFilterDigits",
+                   kHead + "[Task_001]\n[Ques_001_001]\nSortID=2\nTypeID=4\nAnswer=-12\nText=q\n"},
+        AcceptCase{"LongPictureText", kHead + "[Task_001]\n[Ques_001_001]\nAnswer=1\nText=" +
+                                          std::string(3000, 'w') + " ∑ ; #\n"}),
+    [](const ::testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kvizor::testing
