@@ -1,11 +1,11 @@
 #include "bank_source.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 
+#include "answer_rules.h"
 #include "cli.h"
 #include "platform/cp1251.h"
 
@@ -147,6 +147,8 @@ class Checker {
       CheckValue(*rule, entry);
       IniEntry canonical = entry;
       canonical.key = rule->key;
+      if (rule->kind == Kind::kInteger)  // stored as the station writes numbers: "7", not "+07"
+        canonical.value = std::to_string(*ParseWholeNumber(entry.value, INT32_MIN, INT32_MAX));
       section.values[rule->key] = canonical;
     }
     return section;
@@ -225,8 +227,7 @@ class Checker {
     auto it = section.values.find(key);
     if (it == section.values.end()) {
       section.values[key] = {key, std::to_string(actual), section.line};
-    } else if (it->second.value != std::to_string(actual) &&
-               ParseWholeNumber(it->second.value, INT32_MIN, INT32_MAX) != actual) {
+    } else if (it->second.value != std::to_string(actual)) {
       throw Failure(ini_.Where(it->second.line) + key + "=" + it->second.value + ", а " + what +
                     " в файле " + std::to_string(actual));
     }
@@ -239,64 +240,19 @@ class Checker {
                     section.name + "] " + key + " должен быть задан и не равен 0");
   }
 
-  // Answers the station's controls can produce: option numbers within range
-  // for the choice kinds, admitted characters for typed text.
   void CheckAnswer(const Section& variant) const {
-    const auto get = [&](const char* key) {
-      auto it = variant.values.find(key);
-      return it == variant.values.end() ? IniEntry{key, "0", variant.line} : it->second;
-    };
-    const int kind = static_cast<int>(*ParseWholeNumber(get("SortID").value, INT32_MIN, INT32_MAX));
-    const int bits = static_cast<int>(*ParseWholeNumber(get("TypeID").value, INT32_MIN, INT32_MAX));
-    const IniEntry answer = get("Answer");
-    if (!variant.values.count("Answer"))
+    const auto answer = variant.values.find("Answer");
+    if (answer == variant.values.end())
       throw Failure(ini_.Where(variant.line) + "у варианта [" + variant.name +
                     "] нет ответа Answer=");
-    const std::string text = Cp1251FromUtf8(answer.value);
-    if (kind == 2) {
-      if (bits != 0 && !AdmittedByFilter(text, bits))
-        throw Failure(ini_.Where(answer.line) +
-                      "Answer: ответ содержит символы, которые поле с TypeID=" +
-                      std::to_string(bits) + " не примет");
-      return;
-    }
-    const char options = static_cast<char>('0' + ((bits & 1)   ? 2
-                                                  : (bits & 2) ? 3
-                                                  : (bits & 4) ? 4
-                                                               : 5));
-    bool ok = true;
-    std::size_t start = 0;
-    do {  // every alternative between "=" must be a response the buttons can give
-      const std::size_t end = std::min(text.find('=', start), text.size());
-      ok = ok && ChoiceResponse(text.substr(start, end - start), kind, options);
-      start = end + 1;
-    } while (start <= text.size());
-    if (!ok)
-      throw Failure(ini_.Where(answer.line) + "Answer: для SortID=" + std::to_string(kind) +
-                    (kind == 0 ? " нужен один номер" : " нужны номера по возрастанию") +
-                    " от 1 до " + std::string(1, options) + ", а не «" + answer.value + "»");
-  }
-
-  // One button number for a single choice, ascending numbers for several.
-  static bool ChoiceResponse(const std::string& response, int kind, char options) {
-    if (response.empty() || (kind == 0 && response.size() > 1)) return false;
-    for (std::size_t i = 0; i < response.size(); ++i)
-      if (response[i] < '1' || response[i] > options || (i > 0 && response[i] <= response[i - 1]))
-        return false;
-    return true;
-  }
-
-  static bool AdmittedByFilter(const std::string& cp1251, int bits) {
-    for (const char c : cp1251) {
-      const auto byte = static_cast<unsigned char>(c);
-      const bool cyrillic = byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
-      const bool latin = std::isalpha(byte) && byte < 0x80;
-      const bool digit = std::isdigit(byte) || byte == '-';
-      if (c == '=') continue;  // separates alternatives
-      if (!((bits & 1) && cyrillic) && !((bits & 2) && latin) && !((bits & 4) && digit))
-        return false;
-    }
-    return true;
+    const auto number = [&](const char* key) {
+      const auto it = variant.values.find(key);
+      return it == variant.values.end() ? 0 : std::stoi(it->second.value);
+    };
+    if (const auto problem =
+            AnswerProblem(Cp1251FromUtf8(answer->second.value), number("SortID"), number("TypeID")))
+      throw Failure(ini_.Where(answer->second.line) + "Answer: " + *problem + ", а не «" +
+                    answer->second.value + "»");
   }
 
   std::string TestText(const std::string& key) const {
@@ -322,11 +278,7 @@ class Checker {
   static void EmitSection(const Section& section, BankSource& out) {
     for (const auto& [key, entry] : section.values) {
       if (key == "Instruction" || key == "Picture" || key == "Text") continue;
-      std::string value = Cp1251FromUtf8(entry.value);
-      if (auto number = ParseWholeNumber(entry.value, INT32_MIN, INT32_MAX);
-          number && key != "Answer" && key != "Comment" && key != "Census" && key != "PassWord")
-        value = std::to_string(*number);
-      out.header.push_back({section.name, key, value});
+      out.header.push_back({section.name, key, Cp1251FromUtf8(entry.value)});
     }
   }
 
