@@ -21,7 +21,7 @@ void MoveClipToEnd(TManual& manual, std::int32_t clip, std::int32_t last);
 
 // Brings position `position` (1..Counter) of the examinee's order into the
 // log: plans it, moves or creates its task's clip at the end, refreshes the
-// copied task and variant keys (keeping any stored response and mark), scores
+// copied task and variant keys (keeping any stored response and mode), scores
 // it and returns its clip number. Raises "Не могу найти в банке" when the
 // planned task or variant does not exist; the log stays reordered then.
 std::int32_t Present(TManual& manual, const TBank& bank, std::int32_t host, std::int32_t user,

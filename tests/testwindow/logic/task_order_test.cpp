@@ -239,6 +239,17 @@ TEST(PlanPositionTest, VariantRulesAlongTheOrder) {
   for (std::int32_t k = 1; k <= 4; ++k) EXPECT_EQ(order.PlanPosition(k).Task, k);
 }
 
+TEST(PlanPositionTest, TasksWithOneVariantAlwaysShowIt) {
+  std::vector<TaskSpec> tasks;
+  for (std::int32_t choice : {0, 1, 2, 2, 1, 0, 1, 2}) tasks.push_back({choice, 2, {{35, "1"}}});
+  auto bank = MakeBank(17, 1, tasks);
+  for (std::int32_t user : {1, 2, 500, 999}) {
+    for (const PlanRow& row : PlanTest(*bank, 33, user)) {
+      EXPECT_EQ(row.Ques, 1) << "task " << row.Task << ", user " << user;
+    }
+  }
+}
+
 TEST(PlanPositionTest, VariantsOfPlainPicksDependOnlyOnTheSessionAndTheTask) {
   auto bank = MakeUniformBank(5, 0, 8, 4);
   const TaskOrder order(*bank, 12, 34);
