@@ -35,10 +35,12 @@ std::string Numbered(const char* format, int a, int b = 0) {
   throw KvizorError(Numbered("List count out of bounds (%d)", count));
 }
 
-// The stored header block cannot describe more tasks and variants together
-// than it has bytes: each one a real bank holds takes a section of its own
-// (nine bytes and more even before compression), so a count beyond that is
-// refused before any list is sized. This keeps the lists under 1 Mi entries.
+// Bound on `Counter` and the tasks' `Number`: all of them together may not
+// exceed L, the stored header's byte length (at most 1,048,576). Every task
+// and variant a real bank holds has a section of its own in the header, and
+// even compressed a section costs more than one stored byte, so only forged
+// counts are refused, before any list is sized; the lists stay under 1 Mi
+// entries in all.
 class CountBudget {
  public:
   explicit CountBudget(std::int32_t header_bytes) : left_(header_bytes) {}
