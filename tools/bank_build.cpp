@@ -96,9 +96,9 @@ void WriteBank(const std::string& path, const std::string& bytes) {
   {
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
     if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
-      fail("Не могу записать файл\n" + partial);
+      fail("Не могу записать файл\n" + path);
   }
-  if (!AppendTrailer(partial)) fail("Не могу дописать контрольную сумму\n" + partial);
+  if (!AppendTrailer(partial)) fail("Не могу дописать контрольную сумму\n" + path);
   std::error_code error;
   std::filesystem::rename(partial, path, error);
   if (error) fail("Не могу записать файл\n" + path);

@@ -10,7 +10,7 @@ namespace kvizor::tool {
 const char kTrailerAddUsage[] =
     "Использование: kvizor-tool trailer-add ФАЙЛ\n\n"
     "Дописывает в конец файла 64 байта SHA-512 всего его содержимого.\n"
-    "Файл, уже несущий верную сумму, получит вторую: проверьте его прежде.\n";
+    "Файл, уже несущий верную сумму, остаётся как есть.\n";
 
 const char kTrailerCheckUsage[] =
     "Использование: kvizor-tool trailer-check ФАЙЛ\n\n"
@@ -20,6 +20,10 @@ const char kTrailerCheckUsage[] =
 int RunTrailerAdd(const Arguments& argv) {
   const Args args(argv, {.min_positional = 1, .max_positional = 1});
   const std::string& path = args.Positional()[0];
+  if (CheckTrailer(path)) {  // a second trailer would only hide the first
+    std::printf("Контрольная сумма уже есть: %s\n", path.c_str());
+    return 0;
+  }
   if (!AppendTrailer(path)) throw Failure("Не могу дописать контрольную сумму\n" + path);
   std::printf("Контрольная сумма дописана: %s\n", path.c_str());
   return 0;

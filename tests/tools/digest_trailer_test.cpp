@@ -71,6 +71,8 @@ TEST(ToolTrailer, AddedTrailerChecksAndAnyChangeBreaksIt) {
   EXPECT_EQ(ReadWholeFile(file).size(), 15u + 64u);
   const ToolRun check = RunTool({"trailer-check", file});
   EXPECT_EQ(check.code, 0) << check.err;
+  ASSERT_EQ(RunTool({"trailer-add", file}).code, 0);
+  EXPECT_EQ(ReadWholeFile(file).size(), 15u + 64u) << "a file that has its trailer keeps it";
 
   std::string bytes = ReadWholeFile(file);
   bytes[3] ^= 1;
