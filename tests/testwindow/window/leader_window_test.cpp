@@ -1,0 +1,313 @@
+// The test window's widgets: placement, wiring of clicks and keys to the
+// logic, the guard, and screenshots on request.
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "controls/bin_btn.h"
+#include "controls/pic_btn.h"
+#include "controls/qor_btn.h"
+#include "controls/txt_btn.h"
+#include "platform/qt/qt_text.h"
+#include "support/test_doubles.h"
+#include "test_session.h"
+#include "testwindow/qt/bevel_panel.h"
+#include "testwindow/qt/leader_window.h"
+#include "testwindow/qt/task_image.h"
+
+using namespace kvizor;
+using namespace kvizor::testing;
+
+namespace {
+
+QString Utf8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// A window on a fresh session, opened with the clock stopped.
+struct Scene {
+  explicit Scene(const TestBankSpec& spec) : session(spec) {
+    window = std::make_unique<TFM_Leader>(session.master);
+    window->Timer->stop();  // the test drives the seconds
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void Seconds(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(1000);
+      window->Logic().TimerTick();
+    }
+  }
+  void Next() {
+    Seconds(2);
+    QTest::mouseClick(window->BN_Move, Qt::LeftButton);
+  }
+  const LeaderState& State() { return window->Logic().State(); }
+
+  FakeClock clock{1000};
+  CountingBeeper beeper;
+  ScriptedBoxes boxes;
+  TestSession session;
+  std::unique_ptr<TFM_Leader> window;
+};
+
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, char text = 0) {
+  const QString typed = text ? QString(QChar(text)) : QString();
+  QTest::sendKeyEvent(QTest::Press, target, key, typed, modifiers);
+  QTest::sendKeyEvent(QTest::Release, target, key, typed, modifiers);
+}
+
+// One key event as the window system delivers it, without the modifier key
+// presses that QTest adds around it.
+void RawKey(QWidget* target, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent event(type, key, modifiers);
+  QApplication::sendEvent(target, &event);
+}
+
+// Types text that QTest's key tables do not know (Cyrillic).
+void TypeText(QWidget* target, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+  }
+}
+
+}  // namespace
+
+class LeaderWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ControlsStandWhereTheDesignPutsThem();
+  void MoveButtonWaitsThenShowsTheTask();
+  void AnswerButtonsTakeDigitsAndClicks();
+  void TextFieldDropsCharactersOutsideItsType();
+  void AltDigitsJumpAndJumpButtonsClick();
+  void EscapeAsksForTheExit();
+  void WindowManagerCannotCloseIt();
+  void AltEnterFillsTheScreen();
+  void EveryClipStartsScrolledToTheTopLeft();
+  void ResumedPastTheLimitNeverShows();
+  void Screenshots();
+};
+
+void LeaderWindowTest::ControlsStandWhereTheDesignPutsThem() {
+  Scene scene({.counter = 3, .jump = 0});
+  TFM_Leader& w = *scene.window;
+  QCOMPARE(w.size(), QSize(632, 397));
+  QCOMPARE(w.minimumSize(), QSize(632, 397));
+  QCOMPARE(w.windowTitle(), Utf8("Тест - Инструкция"));
+  QCOMPARE(w.PL_File->Caption(), Utf8("Сеанс 001-002"));
+  QCOMPARE(w.PL_File->geometry(), QRect(4, 5, 115, 25));
+  QCOMPARE(w.PL_Time->geometry(), QRect(125, 5, 115, 25));
+  QCOMPARE(w.RB_Answ->geometry(), QRect(246, 5, 220, 25));
+  QCOMPARE(w.ET_Answ->geometry(), QRect(246, 8, 220, 19));
+  QCOMPARE(w.PL_Will->geometry(), QRect(472, 5, 156, 25));
+  QCOMPARE(w.BN_Move->geometry(), QRect(0, 0, 75, 25));
+  QCOMPARE(w.BN_Exit->geometry(), QRect(80, 0, 76, 25));
+  QVERIFY(w.BN_Move->isDefault());
+  QVERIFY(w.BN_Exit->IsCancel());
+  QVERIFY(!w.PL_Jump->isVisible());
+  QCOMPARE(w.SX_Task->geometry(), QRect(0, 36, 632, 361));
+  QCOMPARE(w.TB[19]->geometry(), QRect(56 + 26 * 19, 2, 26, 15));
+  QCOMPARE(w.PB_Maxi->geometry(), QRect(606, 2, 26, 15));
+  QVERIFY(w.Timer->interval() == 1000);
+  QVERIFY(!w.RB_Answ->isVisible() && !w.CB_Answ->isVisible() && !w.ET_Answ->isVisible());
+}
+
+void LeaderWindowTest::MoveButtonWaitsThenShowsTheTask() {
+  Scene scene({.counter = 3, .jump = 1});
+  TFM_Leader& w = *scene.window;
+  QVERIFY(w.PL_Jump->isVisible());
+  QCOMPARE(w.SX_Task->geometry(), QRect(0, 36, 632, 344));
+  QVERIFY(!w.BN_Move->isEnabled());
+  QTest::mouseClick(w.BN_Move, Qt::LeftButton);
+  QCOMPARE(scene.State().position, 0);
+  scene.Next();
+  QCOMPARE(scene.State().position, 1);
+  QCOMPARE(w.windowTitle(), Utf8("Тест - Представлено заданий 1 из 3"));
+  QVERIFY(w.RB_Answ->isVisible());
+  const int lefts[] = {12, 53, 94, 135, 176};
+  for (int k = 0; k < 5; ++k) QCOMPARE(w.RB_Ans[k]->x(), lefts[k]);
+  QCOMPARE(w.TB[0]->Image(), 1);
+  QVERIFY(!w.PB_More->isEnabled());
+  QCOMPARE(w.PB_More->Image(), 30);
+}
+
+void LeaderWindowTest::AnswerButtonsTakeDigitsAndClicks() {
+  Scene scene({.counter = 3, .jump = 1, .modes = {{0, 2}, {1, 0}}});
+  TFM_Leader& w = *scene.window;
+  scene.Next();
+  QVERIFY(!w.RB_Ans[3]->isVisible());
+  QCOMPARE(QApplication::focusWidget(), w.RB_Ans[0]);
+  Key(w.RB_Ans[0], Qt::Key_3, Qt::NoModifier, '3');
+  QVERIFY(w.RB_Ans[2]->Checked());
+  QCOMPARE(QApplication::focusWidget(), w.RB_Ans[2]);
+  QCOMPARE(scene.State().response, std::string("3"));
+  Key(w.RB_Ans[2], Qt::Key_4, Qt::NoModifier, '4');  // no fourth option
+  QCOMPARE(scene.beeper.count, 1);
+  QTest::mouseClick(w.RB_Ans[1], Qt::LeftButton);
+  QCOMPARE(scene.State().response, std::string("2"));
+  QVERIFY(!w.RB_Ans[2]->Checked());
+
+  scene.Next();
+  QVERIFY(w.CB_Answ->isVisible() && !w.RB_Answ->isVisible());
+  QTest::mouseClick(w.CB_Ans[4], Qt::LeftButton);
+  Key(w.CB_Ans[4], Qt::Key_2, Qt::NoModifier, '2');
+  QCOMPARE(scene.State().response, std::string("25"));
+  // Back on the first task, its stored response is in its buttons again.
+  w.Logic().JumpTo(1);
+  QVERIFY(w.RB_Ans[1]->Checked());
+  QCOMPARE(scene.session.master.Manual.ReadString("Clip_001", "Resp", ""), std::string("25"));
+}
+
+void LeaderWindowTest::TextFieldDropsCharactersOutsideItsType() {
+  Scene scene({.counter = 2, .jump = 1, .modes = {{2, 4}, {2, 0}}});
+  TFM_Leader& w = *scene.window;
+  scene.Next();
+  QVERIFY(w.ET_Answ->isVisible() && w.ET_Answ->hasFocus());
+  QTest::keyClicks(w.ET_Answ, "1a-2 ");
+  QCOMPARE(w.ET_Answ->text(), QString("1-2"));
+  QCOMPARE(scene.beeper.count, 2);
+  QCOMPARE(scene.State().response, std::string("1-2"));
+  scene.Next();
+  QCOMPARE(w.ET_Answ->text(), QString());  // set by the window, not typed
+  QCOMPARE(scene.State().response, std::string());
+  QTest::keyClicks(w.ET_Answ, "a b");
+  QCOMPARE(scene.State().response, std::string("a b"));
+}
+
+void LeaderWindowTest::AltDigitsJumpAndJumpButtonsClick() {
+  Scene scene({.counter = 15, .jump = 1});
+  TFM_Leader& w = *scene.window;
+  scene.Next();
+  QWidget* focus = QApplication::focusWidget();
+  // Alt held down while 1 and 2 are typed, then released.
+  RawKey(focus, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  for (Qt::Key digit : {Qt::Key_1, Qt::Key_2}) {
+    RawKey(focus, QEvent::KeyPress, digit, Qt::AltModifier);
+    RawKey(focus, QEvent::KeyRelease, digit, Qt::AltModifier);
+  }
+  QCOMPARE(scene.State().position, 1);
+  RawKey(focus, QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QCOMPARE(scene.State().position, 12);
+  QTest::mouseClick(w.TB[2], Qt::LeftButton);
+  QCOMPARE(scene.State().position, 3);
+  QTest::mouseClick(w.TB[2], Qt::LeftButton);  // the task on screen: marked
+  QCOMPARE(w.TB[2]->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+  QCOMPARE(w.TB[11]->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+  QVERIFY(!w.TB[15]->isVisible());
+  QCOMPARE(scene.beeper.count, 0);
+}
+
+void LeaderWindowTest::EscapeAsksForTheExit() {
+  Scene scene({.counter = 2, .jump = 1});
+  scene.Next();
+  Key(QApplication::focusWidget(), Qt::Key_Escape, Qt::NoModifier);
+  QCOMPARE(scene.boxes.TextsUtf8().size(), size_t{1});
+  QCOMPARE(QString::fromStdString(scene.boxes.TextsUtf8()[0]),
+           Utf8("Вы ответили не на все задания.\nОтветьте, пожалуйста, на все задания!"));
+  QVERIFY(scene.window->isVisible());
+}
+
+void LeaderWindowTest::WindowManagerCannotCloseIt() {
+  Scene scene({.counter = 2});
+  scene.window->close();
+  QVERIFY(scene.window->isVisible());
+  QVERIFY(!(scene.window->windowFlags() & Qt::WindowCloseButtonHint));
+  QVERIFY(!(scene.window->windowFlags() & Qt::WindowMinimizeButtonHint));
+}
+
+void LeaderWindowTest::AltEnterFillsTheScreen() {
+  Scene scene({.counter = 2});
+  TFM_Leader& w = *scene.window;
+  const QRect before = w.geometry();
+  Key(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
+  QCOMPARE(w.geometry(), w.screen()->geometry());
+  QVERIFY(!w.Logic().CanSizeOrMove());
+  QCOMPARE(scene.State().position, 0);  // Alt+Enter is not "Далее"
+  Key(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
+  QCOMPARE(w.geometry(), before);
+  QCOMPARE(w.minimumSize(), QSize(632, 397));
+}
+
+void LeaderWindowTest::EveryClipStartsScrolledToTheTopLeft() {
+  Scene scene({.counter = 2, .picture_side = 1500});
+  TFM_Leader& w = *scene.window;
+  scene.Next();
+  QCOMPARE(w.IM_Task->size(), QSize(1508, 10));
+  QApplication::processEvents();
+  QScrollBar* bar = w.SX_Task->horizontalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  Key(QApplication::focusWidget(), Qt::Key_End, Qt::AltModifier);
+  QVERIFY(bar->value() > 0);
+  QCOMPARE(scene.beeper.count, 0);
+  scene.Next();
+  QCOMPARE(bar->value(), 0);
+}
+
+void LeaderWindowTest::ResumedPastTheLimitNeverShows() {
+  CountingBeeper beeper;
+  ScriptedBoxes boxes;
+  FakeClock clock;
+  TestSession session({.counter = 2, .maxi_time = 1});
+  session.master.Manual.WriteInteger("Info", "Clip", 1);
+  session.master.Manual.WriteInteger("Clip_001", "Task", 1);
+  session.master.Manual.WriteInteger("Info", "Time", 60001);
+  TFM_Leader window(session.master);
+  QVERIFY(window.Ended());
+  QVERIFY(!window.isVisible());
+  QVERIFY(!window.Timer->isActive());
+  QCOMPARE(session.master.Stage, 0);
+}
+
+// Writes what the examinee sees into $KVIZOR_SHOTS_DIR, when it is set.
+void LeaderWindowTest::Screenshots() {
+  const QString dir = qEnvironmentVariable("KVIZOR_SHOTS_DIR");
+  if (dir.isEmpty()) QSKIP("KVIZOR_SHOTS_DIR not set");
+  QDir().mkpath(dir);
+  auto shoot = [&](Scene& scene, const char* name) {
+    QApplication::processEvents();
+    QVERIFY(scene.window->grab().save(dir + "/" + name + ".png"));
+  };
+  {
+    Scene scene({.counter = 3, .jump = 1});
+    shoot(scene, "instruction");
+    scene.Next();
+    shoot(scene, "radio");
+    scene.Next();
+    QTest::mouseClick(scene.window->CB_Ans[0], Qt::LeftButton);
+    QTest::mouseClick(scene.window->CB_Ans[3], Qt::LeftButton);
+    shoot(scene, "check");
+    scene.Next();
+    TypeText(scene.window->ET_Answ, Utf8("Ответ 42"));
+    shoot(scene, "text");
+  }
+  {
+    Scene scene({.counter = 25, .jump = 1, .modes = {{0, 1}}});
+    for (int i = 0; i < 6; ++i) scene.Next();
+    scene.window->Logic().JumpTo(6);  // marked
+    scene.window->Logic().JumpTo(3);
+    scene.window->Logic().JumpTo(3);  // marked
+    scene.window->Logic().JumpTo(4);
+    shoot(scene, "bar25");
+    scene.window->Logic().PB_MoreClick();
+    shoot(scene, "bar25_page2");
+  }
+  {
+    Scene scene({.counter = 2, .jump = 0, .picture_side = 900});
+    scene.Next();
+    shoot(scene, "large_picture");
+  }
+}
+
+QTEST_MAIN(LeaderWindowTest)
+#include "leader_window_test.moc"
