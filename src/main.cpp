@@ -1,0 +1,31 @@
+// The station program: the launcher stays on screen between sessions and
+// ends the program only with the exit password or a close request from
+// outside.
+#include "platform/files.h"
+#include "platform/qt/pulse_beeper.h"
+#include "shell/launcher.h"
+#include "shell/qt/application.h"
+#include "shell/qt/desktop.h"
+#include "shell/qt/msg_box.h"
+#include "shell/qt/qt_stage_windows.h"
+#include "shell/qt/session_hooks.h"
+#include "shell/session.h"
+
+int main(int argc, char** argv) {
+  kvizor::KvizorApplication app(argc, argv);
+  // The title captions every message box.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Квизор"));
+  // Between the windows of a session none may be visible for a moment; only
+  // the launcher ends the program.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  kvizor::InstallSignalBeeper();
+  kvizor::InstallQtBoxPresenter();
+  kvizor::RegisterStationHooks();
+
+  kvizor::QtStageWindows windows;
+  kvizor::TFM_Desktop desktop([&windows] { kvizor::RunSession(windows); },
+                              kvizor::ReadExitPassword(kvizor::CurrentDir()));
+  desktop.exec();
+  kvizor::UnregisterStationHooks();
+  return 0;
+}

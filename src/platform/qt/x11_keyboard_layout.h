@@ -1,0 +1,54 @@
+#pragma once
+// The keyboard layouts of an X11 desktop as XKB groups, and the session hook
+// that switches them on Alt+Insert (Russian) and Alt+Delete (English).
+#include <QObject>
+#include <optional>
+#include <string>
+
+#include "platform/keyboard_layout.h"
+#include "shell/master.h"
+
+class QEvent;
+
+namespace kvizor {
+
+// The XKB groups of the display the application runs on; without a display
+// (the offscreen platform) nothing can be read or switched.
+class X11KeyboardLayouts final : public KeyboardLayouts {
+ public:
+  std::optional<std::string> ActiveName() override;
+  bool ActivateNext() override;
+};
+
+// The layout name of an XKB layout code ("ru" gives "00000419"); eight
+// zeros for a code without one.
+std::string LayoutNameOfCode(const std::string& code);
+
+// An application-wide filter that acts on the release of Insert or Delete
+// with exactly Alt held; the key still goes on to its window.
+class LayoutHotKeyFilter final : public QObject {
+  Q_OBJECT
+ public:
+  explicit LayoutHotKeyFilter(KeyboardLayouts& layouts) : layouts_(layouts) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  KeyboardLayouts& layouts_;
+  const QEvent* last_event_ = nullptr;
+  unsigned long last_timestamp_ = 0;
+};
+
+// Installs the filter on the application while a session runs.
+class KeyboardLayoutHook final : public SessionHook {
+ public:
+  explicit KeyboardLayoutHook(KeyboardLayouts& layouts) : filter_(layouts) {}
+  void Install() override;
+  void Remove() noexcept override;
+
+ private:
+  LayoutHotKeyFilter filter_;
+};
+
+}  // namespace kvizor

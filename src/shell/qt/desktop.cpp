@@ -1,0 +1,149 @@
+#include "shell/qt/desktop.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "platform/clock.h"
+#include "shell/qt/fonts.h"
+#include "shell/qt/password_dlg.h"
+
+namespace kvizor {
+namespace {
+
+QFrame* Bevel(QWidget* parent, int x, int y, int w, int h, QFrame::Shadow shadow) {
+  auto* frame = new QFrame(parent);
+  frame->setFrameStyle(QFrame::Panel | shadow);
+  frame->setLineWidth(1);
+  frame->setGeometry(x, y, w, h);
+  return frame;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+// A value label in its sunken frame, bold in its colour.
+QLabel* Value(QWidget* parent, QRect frame, QPoint at, const QColor& colour) {
+  Bevel(parent, frame.x(), frame.y(), frame.width(), frame.height(), QFrame::Sunken);
+  auto* label = new QLabel(parent);
+  label->setFont(DialogFontBold());
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->setGeometry(at.x(), at.y(), frame.right() - at.x(), 13);
+  return label;
+}
+
+}  // namespace
+
+QString LongTimeText() {
+  const LocalTime now = CurrentClock().Now();
+  return QStringLiteral("%1:%2:%3")
+      .arg(now.hour)
+      .arg(now.minute, 2, 10, QLatin1Char('0'))
+      .arg(now.second, 2, 10, QLatin1Char('0'));
+}
+
+TFM_Desktop::TFM_Desktop(std::function<void()> run_session, std::string exit_password,
+                         QWidget* parent)
+    : QDialog(parent),
+      run_session_(std::move(run_session)),
+      state_(std::move(exit_password)),
+      random_(std::random_device{}()) {
+  setWindowTitle(QStringLiteral("Десктоп"));
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setWindowIcon(QIcon(QStringLiteral(":/launcher/logo.xpm")));
+  setFont(DialogFont());
+  setFixedSize(447, 169);
+  setAutoFillBackground(true);
+
+  Bevel1 = Bevel(this, 8, 8, 249, 153, QFrame::Raised);
+  Logo = new QLabel(this);
+  Logo->setGeometry(120, 72, 33, 33);
+  Logo->setPixmap(QPixmap(QStringLiteral(":/launcher/logo.xpm")));
+
+  BuildStatistics();
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TFM_Desktop::Timer1Timer);
+  Timer1->start();
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().center() - rect().center());
+}
+
+void TFM_Desktop::BuildStatistics() {
+  GroupBox1 = new QGroupBox(QStringLiteral("Статистика"), this);
+  GroupBox1->setGeometry(264, 2, 177, 160);
+  const QColor grey(0x80, 0x80, 0x80), maroon(0x80, 0x00, 0x00);
+
+  Label(GroupBox1, QStringLiteral("Кол-во запусков"), 8, 22);
+  LbRuns = Value(GroupBox1, {136, 18, 33, 17}, {138, 21}, grey);
+  LbRuns->setText(QStringLiteral("0"));
+  Label(GroupBox1, QStringLiteral("Кол-во попыток выхода"), 8, 48);
+  LbExits = Value(GroupBox1, {136, 46, 33, 17}, {138, 48}, grey);
+  LbExits->setText(QStringLiteral("0"));
+  Label(GroupBox1, QStringLiteral("Время запуска"), 8, 76);
+  Label5 = Value(GroupBox1, {93, 74, 68, 17}, {96, 76}, grey);
+  Label(GroupBox1, QStringLiteral("Текущее время"), 8, 100);
+  Label6 = Value(GroupBox1, {93, 98, 68, 17}, {96, 100}, maroon);
+  Label5->setText(LongTimeText());
+  Label6->setText(Label5->text());
+
+  Btn_Start = new QPushButton(QStringLiteral("Квизор"), GroupBox1);
+  Btn_Start->setGeometry(8, 128, 73, 24);
+  connect(Btn_Start, &QPushButton::clicked, this, &TFM_Desktop::Btn_StartClick);
+  Btn_Exit = new QPushButton(QStringLiteral("Выход"), GroupBox1);
+  Btn_Exit->setGeometry(96, 128, 73, 24);
+  connect(Btn_Exit, &QPushButton::clicked, this, &TFM_Desktop::Btn_ExitClick);
+}
+
+void TFM_Desktop::Timer1Timer() {
+  Label6->setText(LongTimeText());
+  const LogoPlace place = NextLogoPlace(random_);
+  Logo->move(place.left, place.top);
+  Logo->repaint();
+}
+
+void TFM_Desktop::Btn_StartClick() {
+  hide();
+  state_.CountStart();
+  LbRuns->setText(QString::number(state_.RunCount()));
+  run_session_();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TFM_Desktop::Btn_ExitClick() {
+  TPasswordDlg dialog(this);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (state_.TryExit(accepted, dialog.Password->text().toStdString())) {
+    exit_granted_ = true;
+    done(QDialog::Accepted);
+    return;
+  }
+  LbExits->setText(QString::number(state_.ExitCount()));
+}
+
+void TFM_Desktop::closeEvent(QCloseEvent* event) {
+  if (exit_granted_) return;
+  // A close request from outside ends the program, but through the
+  // launcher's own loop rather than by closing the window under it.
+  event->ignore();
+  QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+}
+
+}  // namespace kvizor

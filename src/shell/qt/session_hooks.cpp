@@ -1,0 +1,48 @@
+#include "shell/qt/session_hooks.h"
+
+#include "platform/qt/x11_keyboard_layout.h"
+#include "shell/master.h"
+#include "shell/qt/application.h"
+
+namespace kvizor {
+namespace {
+
+class ErrorHandlerHook final : public SessionHook {
+ public:
+  void Install() override { Set(true); }
+  void Remove() noexcept override { Set(false); }
+
+ private:
+  static void Set(bool on) {
+    if (KvizorApplication* app = KvizorApplication::Instance()) app->SetSessionErrorHandling(on);
+  }
+};
+
+X11KeyboardLayouts& Layouts() {
+  static X11KeyboardLayouts layouts;
+  return layouts;
+}
+
+ErrorHandlerHook& ErrorHook() {
+  static ErrorHandlerHook hook;
+  return hook;
+}
+
+KeyboardLayoutHook& LayoutHook() {
+  static KeyboardLayoutHook hook(Layouts());
+  return hook;
+}
+
+}  // namespace
+
+void RegisterStationHooks() {
+  RegisterSessionHook(&ErrorHook());
+  RegisterSessionHook(&LayoutHook());
+}
+
+void UnregisterStationHooks() {
+  UnregisterSessionHook(&LayoutHook());
+  UnregisterSessionHook(&ErrorHook());
+}
+
+}  // namespace kvizor

@@ -1,0 +1,105 @@
+#include "shell/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kvizor/installation_settings.h"
+
+namespace kvizor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExitPasswordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / "kvizor-launcher-test";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void WriteIni(const std::string& text) { std::ofstream(dir_ / "kvizor.ini") << text; }
+
+  fs::path dir_;
+};
+
+TEST_F(ExitPasswordTest, ReadFromTheIniOrTheDefault) {
+  const std::string fallback = settings::kDefaultExitPassword;
+  struct Case {
+    const char* what;
+    std::string ini;
+    std::string password;
+  };
+  const std::vector<Case> cases = {
+      {"section and key", "[passwd]\npassword=Secret9\n", "Secret9"},
+      {"names in other case, blanks", "[PassWD]\n  PASSWORD =  Secret9  \n", "Secret9"},
+      {"other sections around", "[a]\npassword=x\n[passwd]\nuser=1\npassword=y\n[b]\n", "y"},
+      {"empty value", "[passwd]\npassword=\n", fallback},
+      {"missing key", "[passwd]\nuser=1\n", fallback},
+      {"missing section", "[other]\npassword=z\n", fallback},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteIni(c.ini);
+    EXPECT_EQ(ReadExitPassword(dir_.string()), c.password);
+  }
+  // An overlong line gives a prefix of its value, never more than 255
+  // characters (the INI reader itself stops a line at 200).
+  WriteIni("[passwd]\npassword=" + std::string(300, 'q') + "\n");
+  const std::string cut = ReadExitPassword(dir_.string());
+  EXPECT_FALSE(cut.empty());
+  EXPECT_LE(cut.size(), 255u);
+  EXPECT_EQ(cut, std::string(cut.size(), 'q'));
+
+  fs::remove(dir_ / "kvizor.ini");
+  EXPECT_EQ(ReadExitPassword(dir_.string()), fallback);
+  EXPECT_EQ(ReadExitPassword((dir_ / "missing").string()), fallback);
+}
+
+TEST(LauncherState, OnlyTheExactPasswordWithOkEndsTheProgram) {
+  struct Case {
+    bool accepted;
+    std::string typed;
+    bool exits;
+  };
+  const std::vector<Case> cases = {
+      {true, "Secret9", true},   {true, "secret9", false}, {true, "SECRET9", false},
+      {true, "Secret9 ", false}, {true, "Secret", false},  {true, "", false},
+      {false, "Secret9", false},
+  };
+  LauncherState state("Secret9");
+  int failures = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(state.TryExit(c.accepted, c.typed), c.exits);
+    if (!c.exits) ++failures;
+    EXPECT_EQ(state.ExitCount(), failures);
+  }
+  state.CountStart();
+  state.CountStart();
+  EXPECT_EQ(state.RunCount(), 2);
+}
+
+TEST(LogoPlace, StaysInsideTheFrameAndReachesItsEdges) {
+  std::mt19937 random(1);
+  std::set<int> lefts, tops;
+  for (int i = 0; i < 20000; ++i) {
+    const LogoPlace place = NextLogoPlace(random);
+    ASSERT_GE(place.left, 9);
+    ASSERT_LE(place.left, 224);
+    ASSERT_GE(place.top, 9);
+    ASSERT_LE(place.top, 128);
+    lefts.insert(place.left);
+    tops.insert(place.top);
+  }
+  EXPECT_EQ(lefts.size(), 216u);
+  EXPECT_EQ(tops.size(), 120u);
+}
+
+}  // namespace
+}  // namespace kvizor
