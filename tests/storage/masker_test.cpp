@@ -142,6 +142,20 @@ TEST_F(ProtocolFile, SaveFailsWhereNoFileCanBeWritten) {
   EXPECT_FALSE(SaveProtocol(saved, dir.Path("no/such/dir/005-012.p"), kPassphrase));
 }
 
+TEST_F(ProtocolFile, SavesByBareNameInTheCurrentDirectory) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path(""));
+  TManual saved;
+  FillRecord(saved);
+  const bool ok = SaveProtocol(saved, "005-012.p", kPassphrase);
+  TManual loaded;
+  const bool loaded_ok = LoadProtocol(loaded, "005-012.p", kPassphrase);
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(loaded_ok);
+  EXPECT_EQ(Serialised(loaded), Serialised(saved));
+}
+
 // A save that fails leaves the previous record whole on disk.
 class FailedSave : public ProtocolFile {
  protected:
