@@ -219,7 +219,7 @@ void TFM_Leader::ShowJumpBar(const JumpBarLook& look) {
     button->setEnabled(shown.shown);
     button->SetImage(shown.filled ? 1 : 0);
     QPalette colours = button->palette();
-    colours.setColor(QPalette::WindowText, ColourOf(shown.colour, colours));
+    colours.setColor(QPalette::ButtonText, ColourOf(shown.colour, colours));
     button->setPalette(colours);
     button->SetCaption(ToQString(shown.caption));
   }

@@ -1,8 +1,10 @@
 // The test window's widgets: placement, wiring of clicks and keys to the
 // logic, the guard, and screenshots on request.
+#include <QBuffer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +17,8 @@
 #include "controls/qor_btn.h"
 #include "controls/txt_btn.h"
 #include "platform/qt/qt_text.h"
+#include "shell/qt/fonts.h"
+#include "storage/packer.h"
 #include "support/test_doubles.h"
 #include "test_session.h"
 #include "testwindow/qt/bevel_panel.h"
@@ -78,6 +82,27 @@ void TypeText(QWidget* target, const QString& text) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
     QApplication::sendEvent(target, &release);
   }
+}
+
+// A page of text as a compressed 8-bit palette bitmap; its paper colour (the
+// bottom-left pixel) turns transparent on screen.
+std::string TextPage(const QString& text, QSize size) {
+  QImage page(size, QImage::Format_RGB32);
+  page.fill(QColor(255, 255, 200));
+  QPainter painter(&page);
+  painter.setPen(QColor(0, 0, 128));
+  painter.setFont(DesignFont("Times New Roman", 18));
+  painter.drawText(page.rect().adjusted(20, 20, -20, -20), Qt::TextWordWrap, text);
+  painter.setBrush(QColor(200, 40, 40));
+  painter.drawEllipse(QRect(size.width() - 90, size.height() - 90, 60, 60));
+  painter.end();
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  page.convertToFormat(QImage::Format_Indexed8).save(&buffer, "BMP");
+  TMemoryStream packed;
+  CompressBlock(file.constData(), static_cast<std::size_t>(file.size()), packed);
+  return packed.bytes;
 }
 
 }  // namespace
@@ -202,8 +227,8 @@ void LeaderWindowTest::AltDigitsJumpAndJumpButtonsClick() {
   QTest::mouseClick(w.TB[2], Qt::LeftButton);
   QCOMPARE(scene.State().position, 3);
   QTest::mouseClick(w.TB[2], Qt::LeftButton);  // the task on screen: marked
-  QCOMPARE(w.TB[2]->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
-  QCOMPARE(w.TB[11]->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+  QCOMPARE(w.TB[2]->palette().color(QPalette::ButtonText), QColor(0x80, 0, 0));
+  QCOMPARE(w.TB[11]->palette().color(QPalette::ButtonText), QColor(0, 0x80, 0));
   QVERIFY(!w.TB[15]->isVisible());
   QCOMPARE(scene.beeper.count, 0);
 }
@@ -280,6 +305,17 @@ void LeaderWindowTest::Screenshots() {
   };
   {
     Scene scene({.counter = 3, .jump = 1});
+    scene.session.master.Bank.Director = TextPage(
+        Utf8("Инструкция.\nВыберите номер верного ответа и нажмите «Далее». Кнопки внизу "
+             "переходят к любому заданию; нажатие на номер текущего задания ставит пометку."),
+        QSize(560, 260));
+    scene.session.ReplacePictures(
+        {TextPage(Utf8("Задание 1. Сколько будет 2 + 2?\n1) 3  2) 4  3) 5  4) 6  5) 22"),
+                  QSize(600, 200)),
+         TextPage(Utf8("Задание 2. Отметьте чётные числа:\n1) 2  2) 3  3) 5  4) 8  5) 9"),
+                  QSize(600, 200)),
+         TextPage(Utf8("Задание 3. Напишите ответ словом и числом."), QSize(600, 120))});
+    scene.window->Logic().MoveTo(-1, 0);  // shows the new instruction page
     shoot(scene, "instruction");
     scene.Next();
     shoot(scene, "radio");
@@ -303,7 +339,9 @@ void LeaderWindowTest::Screenshots() {
     shoot(scene, "bar25_page2");
   }
   {
-    Scene scene({.counter = 2, .jump = 0, .picture_side = 900});
+    Scene scene({.counter = 2, .jump = 0});
+    scene.session.ReplacePictures({TextPage(
+        Utf8("Задание на большом рисунке: полосы прокрутки справа и снизу."), QSize(900, 700))});
     scene.Next();
     shoot(scene, "large_picture");
   }

@@ -74,6 +74,19 @@ TestSession::~TestSession() {
   std::filesystem::remove_all(dir, ignored);
 }
 
+void TestSession::ReplacePictures(const std::vector<std::string>& pictures) {
+  std::ofstream file(master.TestFile, std::ios::binary | std::ios::trunc);
+  file.write("\0\0\0\0", 4);
+  std::int32_t offset = 0;
+  for (std::size_t k = 0; k < pictures.size() && k < master.Bank.Tasks.size(); ++k) {
+    TQues& variant = *master.Bank.Tasks[k]->Variants[0];
+    variant.Offset = offset;
+    variant.Length = static_cast<std::int32_t>(pictures[k].size());
+    offset += variant.Length;
+    file << pictures[k];
+  }
+}
+
 void TestSession::RemoveBankFile() {
   std::filesystem::remove(master.TestFile);
 }

@@ -35,6 +35,8 @@ class TestSession {
 
   // Makes the protocol file impossible to write.
   void BreakProtocolPath() { master.ProtFile = dir + "/missing/001-002.p"; }
+  // Writes a new bank file with these compressed pictures, one per task.
+  void ReplacePictures(const std::vector<std::string>& pictures);
   // Makes the bank file vanish.
   void RemoveBankFile();
 
