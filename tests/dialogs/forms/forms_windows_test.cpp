@@ -1,0 +1,329 @@
+// The registration, questionnaire and result windows as built widgets. When
+// KVIZOR_SHOTS_DIR names a folder, every window is also saved there as a PNG.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "controls/qor_btn.h"
+#include "dialogs/qt/dialog_parts.h"
+#include "dialogs/qt/questionnaire_window.h"
+#include "dialogs/qt/registration_window.h"
+#include "dialogs/qt/result_window.h"
+#include "platform/cp1251.h"
+#include "platform/qt/qt_text.h"
+#include "shell/errors.h"
+#include "shell/master.h"
+#include "shell/qt/fonts.h"
+#include "support/test_doubles.h"
+
+namespace kvizor {
+namespace {
+
+QString Q(const char* utf8) {
+  return ToQString(Cp1251FromUtf8(utf8));
+}
+
+QRect AsQRect(const Rect& r) {
+  return QRect(r.left, r.top, r.width, r.height);
+}
+
+void SaveShot(QWidget* window, const QString& name) {
+  const QByteArray folder = qgetenv("KVIZOR_SHOTS_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(folder));
+  QVERIFY(window->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png"));
+}
+
+// Runs a click handler as the application's error handler would: the
+// message of a raised error, or empty.
+template <typename Handler>
+QString RaisedBy(Handler handler) {
+  try {
+    handler();
+  } catch (const KvizorError& error) {
+    return ToQString(error.Message());
+  }
+  return {};
+}
+
+}  // namespace
+
+class FormsWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kvizor-forms-qt-" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(folder_);
+    master_ = std::make_unique<TMaster>();
+    master_->ProtFile = (folder_ / "001-017.p").string();
+    master_->Host = 1;
+    master_->User = 17;
+    master_->Stage = 11;
+    master_->Bank.Subject = 5;
+    master_->Bank.Comment = "ABCИнформатика, 11 класс"_cp;
+    master_->Bank.Counter = 40;
+    master_->Bank.MaxiTime = 30;
+    master_->Bank.RawScore = 1;
+    master_->Bank.FinScore = 1;
+  }
+  void cleanup() {
+    master_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  void registrationWindowsAreBuiltFromTheirDescription() {
+    for (int formular = 0; formular <= 4; ++formular) {
+      const RegistrationVariant& variant = *RegistrationVariantFor(formular);
+      RegistrationWindow window(variant, *master_);
+      QCOMPARE(window.objectName(), QString::fromStdString(variant.window_name));
+      QCOMPARE(window.size(), QSize(variant.client_width, variant.client_height));
+      QCOMPARE(window.windowTitle(), Q("Регистрация"));
+      auto* inform = window.findChild<QWidget*>("PL_Inform");
+      QCOMPARE(inform->geometry(), AsQRect(variant.inform));
+      QCOMPARE(window.findChild<QWidget*>("PL_Footer")->geometry(),
+               QRect(9, variant.bottom_row_top, 107, 25));
+      QCOMPARE(window.findChild<QWidget*>("PL_Action")->geometry(),
+               QRect(270, variant.bottom_row_top, 160, 25));
+      for (const FieldPlacement& placement : variant.fields) {
+        const FieldRule& rule = RuleOf(placement.id);
+        QWidget* control = window.Control(placement.id);
+        QCOMPARE(control->parentWidget(), inform);
+        QCOMPARE(control->geometry(), AsQRect(placement.field));
+        auto* label =
+            inform->findChild<QLabel*>(QString::fromStdString("ST_" + placement.label_role));
+        QVERIFY(label);
+        QCOMPARE(label->text(), ToQString(placement.caption));
+        QCOMPARE(label->geometry(), AsQRect(placement.label));
+        if (IsList(rule)) {
+          auto* list = qobject_cast<QComboBox*>(control);
+          QVERIFY(list);
+          QCOMPARE(list->objectName(), QString::fromStdString("CB_" + rule.key));
+          QCOMPARE(list->count(), static_cast<int>(rule.items.size()));
+          QCOMPARE(list->currentIndex(), -1);
+          QVERIFY(!list->isEditable());
+        } else {
+          auto* edit = qobject_cast<QLineEdit*>(control);
+          QVERIFY(edit);
+          QCOMPARE(edit->objectName(), QString::fromStdString("ET_" + rule.key));
+          QCOMPARE(edit->maxLength(), rule.max_length);
+          QVERIFY(edit->text().isEmpty());
+        }
+      }
+      QCOMPARE(window.findChild<QLineEdit*>("ET_Predmet")->text(),
+               formular == 0 ? QString("05") : QString("5"));
+      QCOMPARE(window.findChild<QLineEdit*>("ET_Comment")->text(),
+               formular == 0 ? Q("Информатика, 11 класс") : Q("ABCИнформатика, 11 класс"));
+      QCOMPARE(window.findChild<QWidget*>("PL_Footer")->property("objectName").toString(),
+               QString("PL_Footer"));
+      QCOMPARE(static_cast<DialogPanel*>(window.findChild<QWidget*>("PL_Footer"))->Caption(),
+               Q("Сеанс 001-017"));
+      window.show();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      const QString first = formular == 0   ? "CB_Region"
+                            : formular == 1 ? "ET_Shkola"
+                            : formular == 4 ? "ET_Predmet"
+                                            : "ET_Firma";
+      QCOMPARE(window.focusWidget()->objectName(), first);
+      SaveShot(&window, QString::fromStdString(variant.window_name));
+    }
+  }
+
+  void registrationFieldsFilterAndCapitalise() {
+    testing::CountingBeeper beeper;
+    RegistrationWindow window(*RegistrationVariantFor(0), *master_);
+    auto type = [](QWidget* widget, const QString& text) {
+      for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+    auto* clazz = static_cast<QLineEdit*>(window.Control(RegField::kClass));
+    type(clazz, Q("11бв"));
+    QCOMPARE(clazz->text(), Q("11Б"));  // at most three characters
+    auto* seria = static_cast<QLineEdit*>(window.Control(RegField::kSeria));
+    type(seria, Q("xiv-аб!"));
+    QCOMPARE(seria->text(), Q("XIV-АБ"));
+    auto* god = static_cast<QLineEdit*>(window.Control(RegField::kGod));
+    type(god, "9x5");
+    QCOMPARE(god->text(), QString("95"));
+    auto* fio = static_cast<QLineEdit*>(window.Control(RegField::kFio));
+    type(fio, Q("Иванов И.И"));
+    QCOMPARE(fio->text(), Q("Иванов ИИ"));
+    QCOMPARE(beeper.count, 3);
+  }
+
+  void registrationCheckFocusesTheFieldAndSelectsIt() {
+    testing::ScriptedBoxes boxes;
+    RegistrationWindow window(*RegistrationVariantFor(1), *master_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* clazz = static_cast<QLineEdit*>(window.Control(RegField::kClass));
+    clazz->setText(Q("5А5"));
+    QCOMPARE(RaisedBy([&] { window.BN_AcceptClick(); }), Q("Недопустимое значение."));
+    QTRY_COMPARE(window.focusWidget(), clazz);
+    QCOMPARE(clazz->selectedText(), Q("5А5"));
+    QVERIFY(boxes.shown.empty());
+  }
+
+  void registrationAcceptedByEnterMovesToTheTest() {
+    testing::ScriptedBoxes boxes;
+    master_->Bank.Question = 0;
+    RegistrationWindow window(*RegistrationVariantFor(3), *master_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* fio = static_cast<QLineEdit*>(window.Control(RegField::kFio));
+    fio->setText(Q("Иванов Иван"));
+    fio->setFocus();
+    QTest::keyClick(fio, Qt::Key_Return);
+    QCOMPARE(boxes.TextsUtf8(),
+             std::vector<std::string>{
+                 "Вы ознакомлены с правилами участия\nв тестировании и принимаете их?"});
+    QCOMPARE(master_->Stage, 31);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QVERIFY(!window.isVisible());
+  }
+
+  void escapeAsksBeforeLeaving() {
+    testing::ScriptedBoxes boxes;
+    boxes.Answer({kResultNo});
+    RegistrationWindow window(*RegistrationVariantFor(2), *master_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
+    QCOMPARE(boxes.TextsUtf8(), std::vector<std::string>{"Прервать сеанс тестирования?"});
+    QVERIFY(window.isVisible());
+    QCOMPARE(master_->Stage, 11);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
+    QCOMPARE(master_->Stage, 0);
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QVERIFY(!window.isVisible());
+  }
+
+  void questionnaireWindowsPlaceTheirItems() {
+    for (int number = 1; number <= 3; ++number) {
+      const QuestionnaireWindow& description = *QuestionnaireWindowFor(number);
+      QuestionnaireDialog window(description, *master_);
+      QCOMPARE(window.objectName(), QString::fromStdString(description.window_name));
+      QCOMPARE(window.windowTitle(), ToQString(description.caption));
+      QCOMPARE(window.size(), QSize(description.client_width, description.client_height));
+      auto* inform = window.findChild<QWidget*>("PL_Inform");
+      QCOMPARE(inform->geometry(), AsQRect(description.inform));
+      QCOMPARE(window.findChild<QWidget*>("PL_Action")->geometry(),
+               QRect(description.action_left, description.bottom_row_top, 160, 25));
+      for (const PlacedItem& at : description.items) {
+        const QString key = QString::fromStdString(ItemKey(at.number));
+        auto* list = inform->findChild<QComboBox*>("CB_" + key);
+        QVERIFY(list);
+        QCOMPARE(list->geometry(), QRect(description.list_left, at.list_top, 255, 19));
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->currentIndex(), -1);
+        auto* label = inform->findChild<QLabel*>("ST_" + key);
+        QVERIFY(label);
+        QCOMPARE(label->geometry().right() + 1, description.list_left - 6);
+        QCOMPARE(label->geometry().top(), at.list_top + 3);
+        QCOMPARE(label->text(), ToQString(ItemOf(at.number).label));
+      }
+      window.show();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QCOMPARE(window.focusWidget()->objectName(),
+               QString::fromStdString(ItemListName(description.items.front().number)));
+      SaveShot(&window, QString::fromStdString(description.window_name));
+    }
+  }
+
+  void questionnaireGapAndAcceptance() {
+    master_->Stage = 21;
+    QuestionnaireDialog window(*QuestionnaireWindowFor(1), *master_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto lists = window.findChildren<QComboBox*>();
+    for (QComboBox* list : lists) list->setCurrentIndex(3);
+    auto* gap = window.findChild<QComboBox*>("CB_005");
+    gap->setCurrentIndex(-1);
+    QCOMPARE(RaisedBy([&] { window.BN_AcceptClick(); }), Q("Необходимо сделать выбор."));
+    QTRY_COMPARE(window.focusWidget(), gap);
+    gap->setCurrentIndex(0);
+    window.BN_AcceptClick();
+    QCOMPARE(master_->Stage, 22);
+    QCOMPARE(master_->Manual.ReadInteger("Question", "005", -1), 0);
+    QCOMPARE(master_->Manual.ReadInteger("Question", "009", -1), 3);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+  }
+
+  void resultWindowShowsTheSession_data() {
+    QTest::addColumn<int>("usedMs");
+    QTest::addColumn<int>("presented");
+    QTest::addColumn<int>("finScore");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("maroon");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("time limit reached, all tasks, score")
+        << 30 * 60000 + 5 << 40 << 1 << Q("Результат - Истекло отведённое время") << false
+        << "TFM_Resume-time-up";
+    QTest::newRow("interrupted, tasks left, score hidden")
+        << 12 * 60000 << 7 << 0 << Q("Результат - Сеанс тестирования прерван") << true
+        << "TFM_Resume-interrupted";
+  }
+
+  void resultWindowShowsTheSession() {
+    QFETCH(int, usedMs);
+    QFETCH(int, presented);
+    QFETCH(int, finScore);
+    QFETCH(QString, caption);
+    QFETCH(bool, maroon);
+    QFETCH(QString, shot);
+    master_->Bank.FinScore = finScore;
+    master_->Manual.WriteInteger("Info", "Time", usedMs);
+    master_->Manual.WriteInteger("Info", "Clip", presented);
+    master_->Manual.WriteInteger(ClipSection(presented), "Mark", presented / 2);
+    master_->Manual.WriteInteger(ClipSection(presented), "Ball", 2 * presented);
+    ResultWindow window(*master_);
+    QCOMPARE(window.windowTitle(), caption);
+    QCOMPARE(window.size(), QSize(439, 277));
+    auto memo = [&](const char* name) {
+      return window.findChild<QPlainTextEdit*>(name)->toPlainText();
+    };
+    QCOMPARE(memo("MO_Clip"), ToQString(FormatResultLine(presented, 40, true, true, true)));
+    QCOMPARE(memo("MO_Time"), ToQString(FormatResultLine(usedMs / 60000, 30, true, true, true)));
+    QCOMPARE(memo("MO_Ball").isEmpty(), finScore == 0);
+    QVERIFY(memo("MO_Clip").contains('\t'));
+    const QColor inform =
+        window.findChild<QWidget*>("PL_Inform")->palette().color(QPalette::WindowText);
+    QCOMPARE(inform, maroon ? MaroonCaption() : GreenText());
+    QCOMPARE(window.findChild<QLabel*>("ST_Clip")->palette().color(QPalette::WindowText), inform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.focusWidget()->objectName(), QString("BN_Exit"));
+    SaveShot(&window, shot);
+  }
+
+  void resultEscapeInAMemoAsksToFinish() {
+    testing::ScriptedBoxes boxes;
+    boxes.Answer({kResultNo, kResultYes});
+    ResultWindow window(*master_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* memo = window.findChild<QPlainTextEdit*>("MO_Time");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QCOMPARE(boxes.TextsUtf8(), std::vector<std::string>{"Закончить работу?"});
+    QVERIFY(window.isVisible());
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QCOMPARE(boxes.shown.size(), std::size_t{2});
+    QVERIFY(!window.isVisible());
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<TMaster> master_;
+};
+
+}  // namespace kvizor
+
+QTEST_MAIN(kvizor::FormsWindowsTest)
+#include "forms_windows_test.moc"
