@@ -24,11 +24,33 @@ struct Panel {
     check->SetCaption(QStringLiteral("&4 ответ"));
     check->setGeometry(8, 70, 150, 17);
     form.show();
+    QApplication::setActiveWindow(&form);
   }
   QList<bool> States() const {
     return {radio[0]->Checked(), radio[1]->Checked(), radio[2]->Checked(), check->Checked()};
   }
 };
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+// The mouse as the platform delivers a double click: the second press comes
+// with a double-click event of its own.
+void RealDoubleClick(QWidget* w) {
+  const QPoint at = w->rect().center();
+  for (QEvent::Type type :
+       {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const bool held = type != QEvent::MouseButtonRelease;
+    SendMouse(w, type, at, held ? Qt::LeftButton : Qt::NoButton);
+  }
+}
+
+QRgb Sys(QWidget* w, QPalette::ColorRole role) {
+  return w->palette().color(QPalette::Active, role).rgb();
+}
 
 void TypeDigit(QWidget* target, char digit) {
   QTest::sendKeyEvent(QTest::Click, target, Qt::Key(digit), QString(QChar(digit)), Qt::NoModifier);
@@ -102,7 +124,7 @@ class BinBtnTest : public QObject {
   void DoubleClickTogglesTwice() {
     Panel p;
     QSignalSpy clicks(p.check, &TBinBtn::clicked);
-    QTest::mouseDClick(p.check, Qt::LeftButton);
+    RealDoubleClick(p.check);
     QCOMPARE(clicks.count(), 2);
     QVERIFY(!p.check->Checked());
   }
@@ -136,8 +158,8 @@ class BinBtnTest : public QObject {
     QVERIFY(!p.check->Checked());
     // The box interior turns to the face colour.
     const QImage after = p.check->grab().toImage();
-    QCOMPARE(before.pixelColor(6, 8), p.check->palette().color(QPalette::Base));
-    QCOMPARE(after.pixelColor(6, 8), p.check->palette().color(QPalette::Button));
+    QCOMPARE(before.pixel(6, 8), Sys(p.check, QPalette::Base));
+    QCOMPARE(after.pixel(6, 8), Sys(p.check, QPalette::Button));
   }
 
   void NarrowButtonShowsOnlyTheBox() {
@@ -148,7 +170,7 @@ class BinBtnTest : public QObject {
       const QImage image = p.check->grab().toImage();
       for (int y = 0; y < image.height(); ++y) {
         for (int x = 14; x < image.width(); ++x) {
-          if (image.pixelColor(x, y) != QColor(Qt::white)) return true;
+          if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
         }
       }
       return false;
@@ -164,9 +186,9 @@ class BinBtnTest : public QObject {
     p.check->setFocus();
     const QImage image = p.check->grab().toImage();
     // Frame from x = 18 along the top row.
-    QCOMPARE(image.pixelColor(18, 0), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(19, 0), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(20, 0), QColor(Qt::white));
+    QCOMPARE(image.pixel(18, 0), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(19, 0), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(20, 0), qRgb(255, 255, 255));
   }
 };
 

@@ -29,9 +29,9 @@ class BitmapsTest : public QObject {
     const QImage loaded = kvizor::LoadControlBitmap(number, QPalette());
     QCOMPARE(loaded.size(), size);
     // The background (top-left pixel) becomes the face colour.
-    QCOMPARE(loaded.pixelColor(0, 0), QPalette().color(QPalette::Button));
-    QVERIFY(loaded.pixelColor(size.width() / 2, size.height() / 2) !=
-            QPalette().color(QPalette::Button));
+    const QRgb face = QPalette().color(QPalette::Active, QPalette::Button).rgb();
+    QCOMPARE(loaded.pixel(0, 0), face);
+    QVERIFY(loaded.pixel(size.width() / 2, size.height() / 2) != face);
   }
 
   void NoPictureForZeroOrAMissingNumber() {

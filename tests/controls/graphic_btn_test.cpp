@@ -15,6 +15,14 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) 
   QApplication::sendEvent(w, &event);
 }
 
+QRgb Sys(QWidget* w, QPalette::ColorRole role) {
+  return w->palette().color(QPalette::Active, role).rgb();
+}
+
+QRgb PixelOf(QWidget* w, int x, int y) {
+  return w->grab().toImage().pixel(x, y);
+}
+
 template <typename Button>
 struct Bar {
   QWidget form;
@@ -78,36 +86,33 @@ class GraphicBtnTest : public QObject {
   void CheckerboardKeepsItsPhaseWhereverTheButtonStands() {
     Bar<TTxtBtn> b;
     b.button->SetImage(1);
-    const QColor face = b.button->palette().color(QPalette::Button);
-    const QColor light = b.button->palette().color(QPalette::Light);
+    const QRgb face = Sys(b.button, QPalette::Button);
+    const QRgb light = Sys(b.button, QPalette::Light);
     for (int left : {7, 8}) {
       b.button->move(left, 5);
-      const QImage image = b.button->grab().toImage();
       // (1,1) is inside the edge: x + y even takes the face colour.
-      QCOMPARE(image.pixelColor(1, 1), face);
-      QCOMPARE(image.pixelColor(2, 1), light);
+      QCOMPARE(PixelOf(b.button, 1, 1), face);
+      QCOMPARE(PixelOf(b.button, 2, 1), light);
     }
     b.button->SetState(1);
-    const QImage pressed = b.button->grab().toImage();
-    QCOMPARE(pressed.pixelColor(1, 1), light);
-    QCOMPARE(pressed.pixelColor(2, 1), face);
+    QCOMPARE(PixelOf(b.button, 1, 1), light);
+    QCOMPARE(PixelOf(b.button, 2, 1), face);
   }
 
   void OnlyImageOneFills() {
     Bar<TTxtBtn> b;
-    const QColor face = b.button->palette().color(QPalette::Button);
+    const QRgb face = Sys(b.button, QPalette::Button);
     for (int image : {0, 2, -1}) {
       b.button->SetImage(image);
-      QCOMPARE(b.button->grab().toImage().pixelColor(2, 1), face);
+      QCOMPARE(PixelOf(b.button, 2, 1), face);
     }
   }
 
   void JumpButtonEdgeSinksWhilePressed() {
     Bar<TTxtBtn> b;
-    const QPalette pal = b.button->palette();
-    QCOMPARE(b.button->grab().toImage().pixelColor(0, 0), pal.color(QPalette::Light));
+    QCOMPARE(PixelOf(b.button, 0, 0), Sys(b.button, QPalette::Light));
     b.button->SetState(1);
-    QCOMPARE(b.button->grab().toImage().pixelColor(0, 0), pal.color(QPalette::Dark));
+    QCOMPARE(PixelOf(b.button, 0, 0), Sys(b.button, QPalette::Dark));
   }
 
   void PageButtonBevelUpAndDown() {
@@ -115,12 +120,11 @@ class GraphicBtnTest : public QObject {
     b.button->SetBevel(36);
     b.button->SetAlign(1);
     b.button->SetImage(21);
-    const QPalette pal = b.button->palette();
-    QCOMPARE(b.button->grab().toImage().pixelColor(0, 0), pal.color(QPalette::Light));
-    QCOMPARE(b.button->grab().toImage().pixelColor(24, 20), pal.color(QPalette::Dark));
+    QCOMPARE(PixelOf(b.button, 0, 0), Sys(b.button, QPalette::Light));
+    QCOMPARE(PixelOf(b.button, 24, 20), Sys(b.button, QPalette::Dark));
     b.button->SetState(1);
-    QCOMPARE(b.button->grab().toImage().pixelColor(0, 0), pal.color(QPalette::Dark));
-    QCOMPARE(b.button->grab().toImage().pixelColor(24, 20), pal.color(QPalette::Light));
+    QCOMPARE(PixelOf(b.button, 0, 0), Sys(b.button, QPalette::Dark));
+    QCOMPARE(PixelOf(b.button, 24, 20), Sys(b.button, QPalette::Light));
   }
 
   void PictureIsCentredWithItsBackgroundReplaced() {
@@ -128,16 +132,16 @@ class GraphicBtnTest : public QObject {
     b.button->SetAlign(1);
     b.button->SetImage(21);  // 12 x 11, black triangles on the background
     const QImage image = b.button->grab().toImage();
-    const QColor face = b.button->palette().color(QPalette::Button);
+    const QRgb face = Sys(b.button, QPalette::Button);
     // Inside 2..23 x 2..19: free = 21 - 12 = 9, x = 4 + 2 = 6; y = 2 + (17 - 11) / 2 = 5.
     int min_x = 99, max_x = -1, min_y = 99, max_y = -1;
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) {
-        if (image.pixelColor(x, y) == QColor(Qt::black)) {
+        if (image.pixel(x, y) == qRgb(0, 0, 0)) {
           min_x = std::min(min_x, x), max_x = std::max(max_x, x);
           min_y = std::min(min_y, y), max_y = std::max(max_y, y);
         } else {
-          QCOMPARE(image.pixelColor(x, y), face);
+          QCOMPARE(image.pixel(x, y), face);
         }
       }
     }

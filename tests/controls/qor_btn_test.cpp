@@ -42,8 +42,24 @@ struct Form {
   }
 };
 
-QColor PixelOf(QWidget* w, int x, int y) {
-  return w->grab().toImage().pixelColor(x, y);
+QRgb PixelOf(QWidget* w, int x, int y) {
+  return w->grab().toImage().pixel(x, y);
+}
+
+QRgb Sys(QWidget* w, QPalette::ColorRole role) {
+  return w->palette().color(QPalette::Active, role).rgb();
+}
+
+// The mouse as the platform delivers a double click: the second press comes
+// with a double-click event of its own.
+void RealDoubleClick(QWidget* w) {
+  const QPoint at = w->rect().center();
+  for (QEvent::Type type :
+       {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const bool held = type != QEvent::MouseButtonRelease;
+    SendMouse(w, type, at, held ? Qt::LeftButton : Qt::NoButton);
+  }
 }
 
 }  // namespace
@@ -117,7 +133,7 @@ class QorBtnTest : public QObject {
 
   void DoubleClickCountsAsTwoClicks() {
     Form f;
-    QTest::mouseDClick(f.next, Qt::LeftButton);
+    RealDoubleClick(f.next);
     QCOMPARE(f.next_clicks.count(), 2);
   }
 
@@ -215,9 +231,10 @@ class QorBtnTest : public QObject {
   void FaceShowsStateFocusAndEngraving() {
     Form f;
     f.next->SetFontColor(kvizor::GreenCaption());
-    const QColor face = f.next->palette().color(QPalette::Button);
-    const QColor light = f.next->palette().color(QPalette::Light);
-    const QColor dark = f.next->palette().color(QPalette::Dark);
+    const QRgb face = Sys(f.next, QPalette::Button);
+    const QRgb light = Sys(f.next, QPalette::Light);
+    const QRgb dark = Sys(f.next, QPalette::Dark);
+    const QRgb green = kvizor::GreenCaption().rgb();
     // Raised: highlight at the top left; pressed: shadow there.
     QCOMPARE(PixelOf(f.next, 0, 0), light);
     f.next->setDown(true);
@@ -232,9 +249,10 @@ class QorBtnTest : public QObject {
     QCOMPARE(PixelOf(f.next, 4, 3), face);
     f.next->setFocus();
     QVERIFY(f.next->hasFocus());
-    QCOMPARE(PixelOf(f.next, 4, 3), kvizor::GreenCaption());
+    QCOMPARE(PixelOf(f.next, 4, 3), green);
     QCOMPARE(PixelOf(f.next, 3, 3), face);
-    QCOMPARE(PixelOf(f.next, 5, 3), kvizor::GreenCaption());
+    QCOMPARE(PixelOf(f.next, 5, 3), face);
+    QCOMPARE(PixelOf(f.next, 3, 4), green);
   }
 
   void DisabledCaptionIsEngravedNotColoured() {
@@ -242,15 +260,15 @@ class QorBtnTest : public QObject {
     f.next->SetFontColor(kvizor::GreenCaption());
     f.next->setEnabled(false);
     const QImage image = f.next->grab().toImage();
-    const QColor light = f.next->palette().color(QPalette::Light);
-    const QColor dark = f.next->palette().color(QPalette::Dark);
+    const QRgb light = Sys(f.next, QPalette::Light);
+    const QRgb dark = Sys(f.next, QPalette::Dark);
     bool has_light = false, has_dark = false, has_green = false;
     for (int y = 3; y < image.height() - 3; ++y) {
       for (int x = 3; x < image.width() - 3; ++x) {
-        const QColor c = image.pixelColor(x, y);
+        const QRgb c = image.pixel(x, y);
         has_light |= c == light;
         has_dark |= c == dark;
-        has_green |= c == kvizor::GreenCaption();
+        has_green |= c == kvizor::GreenCaption().rgb();
       }
     }
     QVERIFY(has_light);

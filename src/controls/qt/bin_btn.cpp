@@ -48,7 +48,7 @@ void TBinBtn::SetColor(const QColor& color) {
 QColor TBinBtn::Color() const {
   if (color_.isValid()) return color_;
   const QWidget* parent = parentWidget();
-  return (parent ? parent->palette() : palette()).color(QPalette::Window);
+  return SysColor(parent ? parent->palette() : palette(), QPalette::Window);
 }
 
 void TBinBtn::SetTabStop(bool value) {

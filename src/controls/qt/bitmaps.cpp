@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+#include "controls/qt/paint_helpers.h"
+
 namespace kvizor {
 
 QImage LoadControlBitmap(int number, const QPalette& palette) {
@@ -10,9 +12,9 @@ QImage LoadControlBitmap(int number, const QPalette& palette) {
   if (image.isNull()) return {};
   image = image.convertToFormat(QImage::Format_ARGB32);
   const QRgb background = image.pixel(0, 0);
-  const QRgb face = palette.color(QPalette::Button).rgb();
-  const QRgb shadow = palette.color(QPalette::Dark).rgb();
-  const QRgb light = palette.color(QPalette::Midlight).rgb();
+  const QRgb face = SysColor(palette, QPalette::Button).rgb();
+  const QRgb shadow = SysColor(palette, QPalette::Dark).rgb();
+  const QRgb light = SysColor(palette, QPalette::Midlight).rgb();
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <vector>
 
 #include "controls/control_rules.h"
@@ -101,8 +102,8 @@ class KeyDispatch final : public QObject {
 }  // namespace
 
 void EnsureKeyDispatch() {
-  static KeyDispatch* dispatch = nullptr;
-  if (dispatch != nullptr || QCoreApplication::instance() == nullptr) return;
+  static QPointer<KeyDispatch> dispatch;
+  if (dispatch || QCoreApplication::instance() == nullptr) return;
   dispatch = new KeyDispatch(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(dispatch);
 }

@@ -3,32 +3,34 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "controls/qt/paint_helpers.h"
+
 namespace kvizor {
 namespace {
 
 QColor Interior(const FrameControlLook& look, const QPalette& palette) {
-  return look.pushed || look.inactive ? palette.color(QPalette::Button)
-                                      : palette.color(QPalette::Base);
+  return look.pushed || look.inactive ? SysColor(palette, QPalette::Button)
+                                      : SysColor(palette, QPalette::Base);
 }
 
 QColor Mark(const FrameControlLook& look, const QPalette& palette) {
-  return look.inactive ? palette.color(QPalette::Dark) : palette.color(QPalette::Text);
+  return look.inactive ? SysColor(palette, QPalette::Dark) : SysColor(palette, QPalette::Text);
 }
 
 void DrawCheckBox(QPainter& p, const QRect& b, const FrameControlLook& look,
                   const QPalette& palette) {
   const int l = b.left(), t = b.top(), r = b.right(), bt = b.bottom();
   p.fillRect(b, Interior(look, palette));
-  p.setPen(palette.color(QPalette::Dark));  // outer shadow, top and left
+  p.setPen(SysColor(palette, QPalette::Dark));  // outer shadow, top and left
   p.drawLine(l, t, r - 1, t);
   p.drawLine(l, t, l, bt - 1);
-  p.setPen(palette.color(QPalette::Light));  // outer highlight, bottom and right
+  p.setPen(SysColor(palette, QPalette::Light));  // outer highlight, bottom and right
   p.drawLine(l, bt, r, bt);
   p.drawLine(r, t, r, bt);
-  p.setPen(palette.color(QPalette::Shadow));  // inner dark shadow
+  p.setPen(SysColor(palette, QPalette::Shadow));  // inner dark shadow
   p.drawLine(l + 1, t + 1, r - 2, t + 1);
   p.drawLine(l + 1, t + 1, l + 1, bt - 2);
-  p.setPen(palette.color(QPalette::Midlight));  // inner light
+  p.setPen(SysColor(palette, QPalette::Midlight));  // inner light
   p.drawLine(l + 1, bt - 1, r - 1, bt - 1);
   p.drawLine(r - 1, t + 1, r - 1, bt - 1);
   if (!look.checked) return;
@@ -53,10 +55,10 @@ void DrawRadio(QPainter& p, const QRect& b, const FrameControlLook& look, const 
     p.setPen(QPen(c, 1));
     p.drawArc(r, start * 16, 180 * 16);
   };
-  arc(outer, palette.color(QPalette::Dark), 45);
-  arc(outer, palette.color(QPalette::Light), 225);
-  arc(inner, palette.color(QPalette::Shadow), 45);
-  arc(inner, palette.color(QPalette::Midlight), 225);
+  arc(outer, SysColor(palette, QPalette::Dark), 45);
+  arc(outer, SysColor(palette, QPalette::Light), 225);
+  arc(inner, SysColor(palette, QPalette::Shadow), 45);
+  arc(inner, SysColor(palette, QPalette::Midlight), 225);
   if (look.checked) {
     p.setPen(Qt::NoPen);
     p.setBrush(Mark(look, palette));

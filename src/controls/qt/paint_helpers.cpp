@@ -25,20 +25,22 @@ void DrawRing(QPainter& painter, const QRect& r, const Ring& ring) {
 
 void DrawEdge(QPainter& painter, const QRect& rect, int flags, const QPalette& palette) {
   painter.save();
-  painter.fillRect(rect, palette.color(QPalette::Button));
+  painter.fillRect(rect, SysColor(palette, QPalette::Button));
   QRect r = rect;
   const int outer = flags & (kEdgeRaisedOuter | kEdgeSunkenOuter);
   const int inner = flags & (kEdgeRaisedInner | kEdgeSunkenInner);
   if (outer & kEdgeRaisedOuter) {
-    DrawRing(painter, r, {palette.color(QPalette::Midlight), palette.color(QPalette::Shadow)});
+    DrawRing(painter, r,
+             {SysColor(palette, QPalette::Midlight), SysColor(palette, QPalette::Shadow)});
   } else if (outer & kEdgeSunkenOuter) {
-    DrawRing(painter, r, {palette.color(QPalette::Dark), palette.color(QPalette::Light)});
+    DrawRing(painter, r, {SysColor(palette, QPalette::Dark), SysColor(palette, QPalette::Light)});
   }
   if (outer) r.adjust(1, 1, -1, -1);
   if (inner & kEdgeRaisedInner) {
-    DrawRing(painter, r, {palette.color(QPalette::Light), palette.color(QPalette::Dark)});
+    DrawRing(painter, r, {SysColor(palette, QPalette::Light), SysColor(palette, QPalette::Dark)});
   } else if (inner & kEdgeSunkenInner) {
-    DrawRing(painter, r, {palette.color(QPalette::Shadow), palette.color(QPalette::Midlight)});
+    DrawRing(painter, r,
+             {SysColor(palette, QPalette::Shadow), SysColor(palette, QPalette::Midlight)});
   }
   painter.restore();
 }

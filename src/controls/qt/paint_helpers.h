@@ -2,12 +2,18 @@
 // Drawing shared by the self-drawn controls: one-pixel 3-D edges, the
 // checkered frame and the checkerboard fill.
 #include <QColor>
+#include <QPalette>
 #include <QRect>
 
 class QPainter;
-class QPalette;
 
 namespace kvizor {
+
+// A system colour: the active group's, whatever the window's activation, as
+// the 3-D colours of the desktop do not change with it.
+inline QColor SysColor(const QPalette& palette, QPalette::ColorRole role) {
+  return palette.color(QPalette::Active, role);
+}
 
 // Edge flags: raised outer, sunken outer, raised inner, sunken inner.
 inline constexpr int kEdgeRaisedOuter = 1;

@@ -66,12 +66,12 @@ void TQorBtn::paintEvent(QPaintEvent*) {
     painter.setPen(font_color_);
     painter.drawText(r, flags, text());
     if (hasFocus()) {
-      DrawCheckeredFrame(painter, r, palette().color(QPalette::Button), font_color_);
+      DrawCheckeredFrame(painter, r, SysColor(palette(), QPalette::Button), font_color_);
     }
   } else {
-    painter.setPen(palette().color(QPalette::Light));
+    painter.setPen(SysColor(palette(), QPalette::Light));
     painter.drawText(r.translated(1, 1), flags, text());
-    painter.setPen(palette().color(QPalette::Dark));
+    painter.setPen(SysColor(palette(), QPalette::Dark));
     painter.drawText(r, flags, text());
   }
 }

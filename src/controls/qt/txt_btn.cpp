@@ -50,8 +50,8 @@ void TTxtBtn::paintEvent(QPaintEvent*) {
   DrawEdge(painter, rect(), state_ == 1 ? kEdgeSunkenOuter : kEdgeRaisedInner, palette());
   const QRect r = rect().adjusted(1, 1, -1, -1);
   if (image_ == 1) {
-    FillCheckerboard(painter, r, state_, palette().color(QPalette::Button),
-                     palette().color(QPalette::Light));
+    FillCheckerboard(painter, r, state_, SysColor(palette(), QPalette::Button),
+                     SysColor(palette(), QPalette::Light));
   }
   painter.setFont(font());
   painter.setPen(

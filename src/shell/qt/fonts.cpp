@@ -17,16 +17,19 @@ QString FaceFor(const QString& design_face) {
       name == QLatin1String("fixedsys") || name == QLatin1String("lucida console")) {
     return QString::fromLatin1(kMonoFace);
   }
-  if (name.contains(QLatin1String("times")) ||
-      name.contains(QLatin1String("serif")) && !name.contains(QLatin1String("sans"))) {
+  const bool serif = name.contains(QLatin1String("serif")) && !name.contains(QLatin1String("sans"));
+  if (name.contains(QLatin1String("times")) || serif) {
     return QString::fromLatin1(kSerifFace);
   }
   return QString::fromLatin1(kSansFace);
 }
 
 QFont DesignFont(const QString& design_face, int pixel_size, bool bold) {
-  QFont font(FaceFor(design_face));
-  font.setStyleHint(QFont::SansSerif);
+  const QString face = FaceFor(design_face);
+  QFont font(face);
+  font.setStyleHint(face == QLatin1String(kMonoFace)    ? QFont::Monospace
+                    : face == QLatin1String(kSerifFace) ? QFont::Serif
+                                                        : QFont::SansSerif);
   font.setPixelSize(pixel_size);
   font.setBold(bold);
   font.setKerning(false);

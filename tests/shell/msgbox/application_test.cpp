@@ -10,6 +10,7 @@
 #include "support/test_doubles.h"
 
 using kvizor::KvizorApplication;
+using kvizor::operator""_cp;
 
 namespace {
 
