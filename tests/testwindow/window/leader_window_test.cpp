@@ -262,6 +262,11 @@ void LeaderWindowTest::AltEnterFillsTheScreen() {
   Key(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
   QCOMPARE(w.geometry(), before);
   QCOMPARE(w.minimumSize(), QSize(632, 397));
+  // Maximising from the window manager is the same toggle.
+  w.setWindowState(Qt::WindowMaximized);
+  QTRY_VERIFY(!w.Logic().CanSizeOrMove());
+  QCOMPARE(w.size(), w.screen()->size());
+  QVERIFY(!(w.windowState() & Qt::WindowMaximized));
 }
 
 void LeaderWindowTest::EveryClipStartsScrolledToTheTopLeft() {
