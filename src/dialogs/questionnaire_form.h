@@ -26,6 +26,7 @@ struct PlacedText {
   std::string role;  // ST_<role>
   std::string text;  // CP1251
   Rect place;
+  bool right_aligned = false;  // continues a label that ends where this box ends
 };
 
 struct QuestionnaireWindow {

@@ -47,7 +47,9 @@ QuestionnaireDialog::QuestionnaireDialog(const QuestionnaireWindow& window, TMas
   inform->setObjectName("PL_Inform");
   inform->SetTextColor(NavyText());
   for (const PlacedText& text : window.texts) {
-    AddLabel(inform, QString::fromStdString("ST_" + text.role), text.text, text.place);
+    QLabel* label =
+        AddLabel(inform, QString::fromStdString("ST_" + text.role), text.text, text.place);
+    if (text.right_aligned) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
   }
   const char* const separator_names[] = {"BL_One", "BL_Two"};
   for (std::size_t i = 0; i < window.separators.size(); ++i) {
