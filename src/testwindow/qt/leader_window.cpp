@@ -203,8 +203,20 @@ void TFM_Leader::FocusButtons() {
 
 void TFM_Leader::ShowJumpPanel(bool shown) {
   PL_Jump->setVisible(shown);
-  const int bottom = shown ? kJumpBar : 0;
-  SX_Task->setGeometry(0, kTopBar, width(), height() - kTopBar - bottom);
+  LayOut();
+}
+
+void TFM_Leader::LayOut() {
+  if (!SX_Task || !PL_Jump) return;  // still being built
+  const bool jump = !PL_Jump->isHidden();
+  findChild<QWidget*>("PL_Test")->setGeometry(0, 0, width(), kTopBar);
+  PL_Jump->setGeometry(0, height() - kJumpBar, width(), kJumpBar);
+  SX_Task->setGeometry(0, kTopBar, width(), height() - kTopBar - (jump ? kJumpBar : 0));
+}
+
+void TFM_Leader::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayOut();
 }
 
 void TFM_Leader::ShowJumpBar(const JumpBarLook& look) {
@@ -361,9 +373,13 @@ void TFM_Leader::changeEvent(QEvent* event) {
 void TFM_Leader::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   if (leader_.CanSizeOrMove()) return;
+  // Filled: the window manager may not move it away.
   const WindowRect screen = ScreenRect();
-  if (pos() != QPoint(screen.left, screen.top))
-    QTimer::singleShot(0, this, [this] { move(ScreenRect().left, ScreenRect().top); });
+  if (geometry().topLeft() != QPoint(screen.left, screen.top))
+    QTimer::singleShot(0, this, [this] {
+      const WindowRect r = ScreenRect();
+      if (!leader_.CanSizeOrMove()) setGeometry(r.left, r.top, r.width, r.height);
+    });
 }
 
 bool TFM_Leader::AnswerButtonOf(QObject* object, bool& radio, int& index) const {

@@ -60,6 +60,7 @@ class TFM_Leader : public QDialog, private LeaderView {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void reject() override;
 
  private:
@@ -68,6 +69,8 @@ class TFM_Leader : public QDialog, private LeaderView {
                         bool radio);
   void BuildTaskArea();
   void BuildJumpBar();
+  // The bars keep their heights across the window; the task area fills the rest.
+  void LayOut();
   void ApplyPanel(bool radio, const AnswerPanel& panel);
   bool FilterKey(QObject* watched, QEvent* event);
   bool AnswerButtonOf(QObject* object, bool& radio, int& index) const;

@@ -257,6 +257,8 @@ void LeaderWindowTest::AltEnterFillsTheScreen() {
   const QRect before = w.geometry();
   Key(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
   QCOMPARE(w.geometry(), w.screen()->geometry());
+  QCOMPARE(w.SX_Task->geometry(), QRect(QPoint(0, 36), w.size() - QSize(0, 36 + 17)));
+  QCOMPARE(w.PL_Jump->geometry(), QRect(0, w.height() - 17, w.width(), 17));
   QVERIFY(!w.Logic().CanSizeOrMove());
   QCOMPARE(scene.State().position, 0);  // Alt+Enter is not "Далее"
   Key(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
@@ -349,6 +351,8 @@ void LeaderWindowTest::Screenshots() {
         Utf8("Задание на большом рисунке: полосы прокрутки справа и снизу."), QSize(900, 700))});
     scene.Next();
     shoot(scene, "large_picture");
+    scene.window->Logic().FillToggle();
+    shoot(scene, "large_picture_filled");
   }
 }
 
