@@ -5,7 +5,7 @@
 
 namespace kvizor::tool {
 
-Args::Args(const std::vector<std::string>& argv, const ArgSpec& spec) {
+Args::Args(const std::vector<std::string>& argv, const ArgRules& rules) {
   for (std::size_t i = 0; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
     if (arg == "--help" || arg == "-h") throw HelpRequested{};
@@ -16,9 +16,9 @@ Args::Args(const std::vector<std::string>& argv, const ArgSpec& spec) {
         inline_value = name.substr(eq + 1);
         name.resize(eq);
       }
-      if (spec.switches.count(name) && !inline_value) {
+      if (rules.switches.count(name) && !inline_value) {
         switches_.insert(name);
-      } else if (spec.valued.count(name)) {
+      } else if (rules.valued.count(name)) {
         if (!inline_value && i + 1 == argv.size())
           throw UsageError("у параметра --" + name + " нет значения");
         values_[name] = inline_value ? *inline_value : argv[++i];
@@ -29,8 +29,8 @@ Args::Args(const std::vector<std::string>& argv, const ArgSpec& spec) {
     }
     positional_.push_back(arg);
   }
-  if (positional_.size() < spec.min_positional) throw UsageError("не хватает аргументов");
-  if (positional_.size() > spec.max_positional)
+  if (positional_.size() < rules.min_positional) throw UsageError("не хватает аргументов");
+  if (positional_.size() > rules.max_positional)
     throw UsageError("лишний аргумент " + positional_.back());
 }
 

@@ -26,7 +26,7 @@ struct HelpRequested {};
 
 // What a subcommand accepts: options that take a value, options that are
 // plain switches, and how many positional arguments.
-struct ArgSpec {
+struct ArgRules {
   std::set<std::string> valued = {};
   std::set<std::string> switches = {};
   std::size_t min_positional = 0;
@@ -37,7 +37,7 @@ class Args {
  public:
   // Throws UsageError on an unknown option, a missing value or a wrong
   // number of positional arguments, HelpRequested on --help.
-  Args(const std::vector<std::string>& argv, const ArgSpec& spec);
+  Args(const std::vector<std::string>& argv, const ArgRules& rules);
 
   const std::vector<std::string>& Positional() const { return positional_; }
   bool Has(const std::string& option) const;
