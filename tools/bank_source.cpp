@@ -15,6 +15,8 @@ namespace {
 // Picture texts and file names are not stored, so they may hold any character.
 enum class Kind { kInteger, kText, kPictureText, kFile, kComputed };
 
+constexpr std::size_t kMaxTasks = 1024;
+
 struct KeyRule {
   const char* key;
   Kind kind;
@@ -196,6 +198,9 @@ class Checker {
                       variants.begin()->second.name + "] без раздела [" +
                       Numbered("Task_%.3d", number) + "]");
     if (tasks_.empty()) throw Failure(ini_.path + ": в банке нет ни одного задания [Task_001]");
+    if (tasks_.size() > kMaxTasks)  // the shuffled order has no more places
+      throw Failure(ini_.Where(tasks_[kMaxTasks].line) + "заданий больше " +
+                    std::to_string(kMaxTasks));
     CheckCount(*bank_, "Counter", static_cast<int>(tasks_.size()), "заданий");
     CheckIntegerRequired(*bank_, "Subject");
     for (Section& task : tasks_) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/cp1251.h"
@@ -252,6 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "10:", "нет [Ques_001_002]"},
         RefusalCase{"VariantWithoutTask", kHead + kTask + "[Ques_002_001]\nAnswer=1\nText=q\n",
                     "10:", "без раздела [Task_002]"},
+        RefusalCase{"TooManyTasks",
+                    kHead +
+                        [] {
+                          std::string tasks;
+                          for (int t = 1; t <= 1025; ++t) {
+                            char task[64];
+                            std::snprintf(task, sizeof task,
+                                          "[Task_%03d]\n[Ques_%03d_001]\nAnswer=1\nText=q\n", t, t);
+                            tasks += task;
+                          }
+                          return tasks;
+                        }(),
+                    "4101:", "заданий больше 1024"},
         RefusalCase{"TaskWithoutVariants", kHead + kTask + "[Task_002]\n", "10:", "нет вариантов"},
         RefusalCase{"OptionBeyondTypeID",
                     kHead + "[Task_001]\n[Ques_001_001]\nTypeID=1\nAnswer=3\nText=q\n",
