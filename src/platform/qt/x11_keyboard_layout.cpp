@@ -1,6 +1,7 @@
 #include "platform/qt/x11_keyboard_layout.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 #include <QKeyEvent>
 #include <map>
 #include <vector>
@@ -16,7 +17,7 @@ namespace kvizor {
 namespace {
 
 Display* X11Display() {
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->display() : nullptr;
 }
 
@@ -65,6 +66,15 @@ int ActiveGroup(Display* display, bool& ok) {
   return state.locked_group;
 }
 
+// A key event goes first to the focus widget (or to a window without one)
+// and then up its parents; only that first delivery counts.
+bool IsFirstReceiver(QObject* watched) {
+  if (!watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (QWidget* focus = QApplication::focusWidget()) return widget == focus;
+  return widget->isWindow();
+}
+
 }  // namespace
 
 std::string LayoutNameOfCode(const std::string& code) {
@@ -102,11 +112,7 @@ bool X11KeyboardLayouts::ActivateNext() {
 bool LayoutHotKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  // A key event travels up the parents; act on it once.
-  if (key->isAutoRepeat() || (event == last_event_ && key->timestamp() == last_timestamp_))
-    return false;
-  last_event_ = event;
-  last_timestamp_ = key->timestamp();
+  if (key->isAutoRepeat() || !IsFirstReceiver(watched)) return false;
   const Qt::KeyboardModifiers mods = key->modifiers();
   const HookKey which = key->key() == Qt::Key_Insert   ? HookKey::kInsert
                         : key->key() == Qt::Key_Delete ? HookKey::kDelete

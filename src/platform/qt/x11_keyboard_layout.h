@@ -36,8 +36,6 @@ class LayoutHotKeyFilter final : public QObject {
 
  private:
   KeyboardLayouts& layouts_;
-  const QEvent* last_event_ = nullptr;
-  unsigned long last_timestamp_ = 0;
 };
 
 // Installs the filter on the application while a session runs.
