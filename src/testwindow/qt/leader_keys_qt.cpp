@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "platform/cp1251.h"
+
 namespace kvizor {
 namespace {
 
@@ -56,6 +58,18 @@ KeyStroke StrokeOf(const QKeyEvent& event) {
     stroke.key = KeyOf(key, keypad);
   }
   return stroke;
+}
+
+bool TypedCharOf(const QKeyEvent& event, unsigned char& typed) {
+  const int key = event.key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+      key == Qt::Key_Tab || key == Qt::Key_Backtab)
+    return false;
+  const QString text = event.text();
+  if (text.isEmpty()) return false;
+  const auto byte = Cp1251OfUnicode(text.at(0).unicode());
+  typed = byte ? *byte : static_cast<unsigned char>('?');
+  return true;
 }
 
 }  // namespace kvizor

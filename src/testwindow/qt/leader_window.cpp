@@ -403,16 +403,13 @@ bool TFM_Leader::FilterKey(QObject* watched, QEvent* event) {
   const KeyStroke stroke = StrokeOf(key);
   if (event->type() == QEvent::KeyRelease) return leader_.FormKeyUp(stroke);
   if (leader_.FormKeyDown(stroke)) return true;
-  const char typed = TypedCp1251(key);
-  if (!typed || stroke.alt_only) return false;
+  unsigned char character = 0;
+  if (stroke.alt_only || !TypedCharOf(key, character)) return false;
+  if (watched == ET_Answ) return !leader_.AnswerTextKey(character);
   bool radio = false;
   int index = 0;
-  if (AnswerButtonOf(watched, radio, index)) {
-    // The character goes on: a letter may still press a button of the window.
-    leader_.AnswerButtonKey(radio, static_cast<unsigned char>(typed));
-    return false;
-  }
-  if (watched == ET_Answ) return !leader_.AnswerTextKey(static_cast<unsigned char>(typed));
+  // The character goes on: a letter may still press a button of the window.
+  if (AnswerButtonOf(watched, radio, index)) leader_.AnswerButtonKey(radio, character);
   return false;
 }
 

@@ -22,6 +22,7 @@
 #include "support/test_doubles.h"
 #include "test_session.h"
 #include "testwindow/qt/bevel_panel.h"
+#include "testwindow/qt/leader_keys_qt.h"
 #include "testwindow/qt/leader_window.h"
 #include "testwindow/qt/task_image.h"
 
@@ -111,6 +112,7 @@ class LeaderWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void KeysBecomeCommandsAndCharacters();
   void ControlsStandWhereTheDesignPutsThem();
   void MoveButtonWaitsThenShowsTheTask();
   void AnswerButtonsTakeDigitsAndClicks();
@@ -123,6 +125,44 @@ class LeaderWindowTest : public QObject {
   void ResumedPastTheLimitNeverShows();
   void Screenshots();
 };
+
+void LeaderWindowTest::KeysBecomeCommandsAndCharacters() {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    LeaderKey command;
+    bool alt_only;
+    int typed;  // -1: types nothing
+  };
+  const Case cases[] = {
+      {Qt::Key_1, Qt::AltModifier, "1", LeaderKey::kDigit, true, '1'},
+      {Qt::Key_1, Qt::AltModifier | Qt::KeypadModifier, "1", LeaderKey::kOther, true, '1'},
+      {Qt::Key_7, Qt::AltModifier | Qt::ShiftModifier, "&", LeaderKey::kDigit, false, '&'},
+      {Qt::Key_Minus, Qt::AltModifier, "-", LeaderKey::kMinus, true, '-'},
+      {Qt::Key_Minus, Qt::AltModifier | Qt::KeypadModifier, "-", LeaderKey::kOther, true, '-'},
+      {Qt::Key_Equal, Qt::AltModifier | Qt::ControlModifier, "=", LeaderKey::kEquals, false, '='},
+      {Qt::Key_Return, Qt::AltModifier, "\r", LeaderKey::kEnter, true, -1},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", LeaderKey::kEnter, false, -1},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", LeaderKey::kOther, false, -1},
+      {Qt::Key_Tab, Qt::NoModifier, "\t", LeaderKey::kOther, false, -1},
+      {Qt::Key_PageDown, Qt::AltModifier, "", LeaderKey::kPageDown, true, -1},
+      {Qt::Key_Alt, Qt::AltModifier, "", LeaderKey::kOther, false, -1},
+      {Qt::Key_V, Qt::ControlModifier, "\x16", LeaderKey::kOther, false, 0x16},
+      {Qt::Key_Backspace, Qt::NoModifier, "\b", LeaderKey::kOther, false, 8},
+      {Qt::Key_unknown, Qt::NoModifier, Utf8("ё"), LeaderKey::kOther, false, 0xB8},
+      {Qt::Key_unknown, Qt::NoModifier, Utf8("中"), LeaderKey::kOther, false, '?'},
+  };
+  for (const Case& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    const KeyStroke stroke = StrokeOf(event);
+    QCOMPARE(stroke.key, c.command);
+    QCOMPARE(stroke.alt_only, c.alt_only);
+    unsigned char typed = 0;
+    QCOMPARE(TypedCharOf(event, typed), c.typed >= 0);
+    if (c.typed >= 0) QCOMPARE(int(typed), c.typed);
+  }
+}
 
 void LeaderWindowTest::ControlsStandWhereTheDesignPutsThem() {
   Scene scene({.counter = 3, .jump = 0});
@@ -203,7 +243,13 @@ void LeaderWindowTest::TextFieldDropsCharactersOutsideItsType() {
   QCOMPARE(w.ET_Answ->text(), QString("1-2"));
   QCOMPARE(scene.beeper.count, 2);
   QCOMPARE(scene.State().response, std::string("1-2"));
-  scene.Next();
+  Key(w.ET_Answ, Qt::Key_V, Qt::ControlModifier, '\x16');  // no pasting past the filter
+  QCOMPARE(scene.beeper.count, 3);
+  QCOMPARE(w.ET_Answ->text(), QString("1-2"));
+  scene.Seconds(2);
+  Key(w.ET_Answ, Qt::Key_Return, Qt::NoModifier, '\r');  // Enter presses "Далее"
+  QCOMPARE(scene.State().position, 2);
+  QCOMPARE(scene.session.master.Manual.ReadString("Clip_001", "Resp", ""), std::string("1-2"));
   QCOMPARE(w.ET_Answ->text(), QString());  // set by the window, not typed
   QCOMPARE(scene.State().response, std::string());
   QTest::keyClicks(w.ET_Answ, "a b");
