@@ -18,6 +18,7 @@
 #include "controls/txt_btn.h"
 #include "platform/qt/qt_text.h"
 #include "shell/qt/fonts.h"
+#include "shell/qt/msg_box.h"
 #include "storage/packer.h"
 #include "support/test_doubles.h"
 #include "test_session.h"
@@ -119,6 +120,7 @@ class LeaderWindowTest : public QObject {
   void TextFieldDropsCharactersOutsideItsType();
   void AltDigitsJumpAndJumpButtonsClick();
   void EscapeAsksForTheExit();
+  void TimeLimitEndsTheTestUnderTheExitQuestion();
   void WindowManagerCannotCloseIt();
   void AltEnterFillsTheScreen();
   void EveryClipStartsScrolledToTheTopLeft();
@@ -287,6 +289,32 @@ void LeaderWindowTest::EscapeAsksForTheExit() {
   QCOMPARE(QString::fromStdString(scene.boxes.TextsUtf8()[0]),
            Utf8("Вы ответили не на все задания.\nОтветьте, пожалуйста, на все задания!"));
   QVERIFY(scene.window->isVisible());
+}
+
+// The real box runs its own loop; the window's second timer goes on there.
+void LeaderWindowTest::TimeLimitEndsTheTestUnderTheExitQuestion() {
+  Scene scene({.counter = 1, .jump = 1, .maxi_time = 1});
+  QtBoxPresenter real_boxes;
+  SetBoxPresenter(&real_boxes);
+  scene.Next();
+  TFM_Leader& w = *scene.window;
+  bool ended_under_box = false;
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<TFM_MsgBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    scene.clock.Advance(61000);
+    w.Logic().TimerTick();  // the timer message handled inside the box's loop
+    ended_under_box = w.Logic().Ended() && !w.isVisible() && box->isVisible();
+    answered = box->BN_1->Click();  // Да
+  });
+  QTest::mouseClick(w.BN_Exit, Qt::LeftButton);
+  SetBoxPresenter(&scene.boxes);
+  QVERIFY(ended_under_box);
+  QVERIFY(answered);
+  QCOMPARE(scene.session.master.Stage, 0);
+  // The end is not repeated by the late answer.
+  QCOMPARE(scene.session.master.Manual.ReadString("ShowRes", "Counter", ""), std::string());
 }
 
 void LeaderWindowTest::WindowManagerCannotCloseIt() {
