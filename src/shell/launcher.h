@@ -8,7 +8,8 @@ namespace kvizor {
 
 // Reads values of an INI file: section and key names match without regard
 // to letter case, blanks around a value are dropped, and a value is cut to
-// 255 characters (the INI reader already stops a line at 200). A missing file, section or key gives the default.
+// 255 characters (the INI reader already stops a line at 200). A missing file, section or key gives
+// the default.
 class TKeeper {
  public:
   explicit TKeeper(std::string path) : path_(std::move(path)) {}

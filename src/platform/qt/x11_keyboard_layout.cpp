@@ -1,8 +1,8 @@
 #include "platform/qt/x11_keyboard_layout.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QKeyEvent>
+#include <QWidget>
 #include <map>
 #include <vector>
 
