@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "controls/qor_btn.h"
+#include "controls/qt/paint_helpers.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
 #include "platform/qt/qt_text.h"
@@ -60,7 +61,7 @@ ResultWindow::ResultWindow(TMaster& master, QWidget* parent)
   memos_[2] = AddMemo(inform_, "MO_Mark", 82);
   memos_[3] = AddMemo(inform_, "MO_Ball", 111);
 
-  footer_ = new DialogPanel(FooterEdges(), {9, 243, 107, 25}, this);
+  footer_ = new DialogPanel(kEdgeSunkenInner, {9, 243, 107, 25}, this);
   footer_->setObjectName("PL_Footer");
   footer_->SetCaption(ToQString("Сеанс 000-000"_cp));
   auto* action = new DialogPanel(0, {355, 243, 75, 25}, this);
