@@ -1,13 +1,17 @@
 // The station's session hooks live exactly as long as Master: the error
 // handler and the keyboard-layout hook (which, without a display, can only
 // sound the error signal).
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "shell/master.h"
 #include "shell/qt/application.h"
+#include "shell/qt/qt_stage_windows.h"
 #include "shell/qt/session_hooks.h"
+#include "shell/session.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -41,6 +45,36 @@ class StationHooksTest : public QObject {
     alt_insert();
     QCOMPARE(beeper.count, 1);
     UnregisterStationHooks();
+  }
+
+  // The station's windows run the session: here the login is left with
+  // Escape, so the session ends without a result and without a box.
+  void SessionThroughTheRealLoginWindow() {
+    testing::ScriptedBoxes boxes;
+    RegisterStationHooks();
+    QString shown;
+    bool handling_in_login = false;
+    QTimer::singleShot(0, [&] { Leave(shown, handling_in_login); });
+    QtStageWindows windows;
+    RunSession(windows);
+    UnregisterStationHooks();
+    QCOMPARE(shown, QStringLiteral("Сеанс"));
+    QVERIFY(handling_in_login);
+    QVERIFY(boxes.shown.empty());
+    QCOMPARE(Master, nullptr);
+    QVERIFY(!KvizorApplication::Instance()->SessionErrorHandling());
+  }
+
+ private:
+  static void Leave(QString& shown, bool& handling) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      QTimer::singleShot(0, [&] { Leave(shown, handling); });
+      return;
+    }
+    shown = modal->windowTitle();
+    handling = KvizorApplication::Instance()->SessionErrorHandling();
+    QTest::keyClick(modal, Qt::Key_Escape);
   }
 };
 
