@@ -64,7 +64,7 @@ void RunSession(StageWindows& windows) {
   } catch (const KvizorError& error) {
     ErrorBox(error.Message());
   } catch (const std::exception& error) {
-    ErrorBox(error.what());
+    ErrorBox(Cp1251FromUtf8(error.what()));
   }
 }
 
