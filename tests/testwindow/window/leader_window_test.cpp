@@ -224,6 +224,10 @@ void LeaderWindowTest::AnswerButtonsTakeDigitsAndClicks() {
   QTest::mouseClick(w.RB_Ans[1], Qt::LeftButton);
   QCOMPARE(scene.State().response, std::string("2"));
   QVERIFY(!w.RB_Ans[2]->Checked());
+  // Entering the panel again focuses the button used last.
+  w.BN_Exit->setFocus();
+  w.RB_Answ->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), w.RB_Ans[1]);
 
   scene.Next();
   QVERIFY(w.CB_Answ->isVisible() && !w.RB_Answ->isVisible());
