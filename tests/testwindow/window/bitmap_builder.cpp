@@ -7,17 +7,17 @@ void Put(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
-std::string Row(const BitmapSpec& spec, int y) {
-  const std::size_t stride = (spec.width * spec.bits + 31) / 32 * 4;
+std::string Row(const BitmapShape& shape, int y) {
+  const std::size_t stride = (shape.width * shape.bits + 31) / 32 * 4;
   std::string row(stride, '\0');
-  for (int x = 0; x < spec.width; ++x) {
-    const std::uint32_t v = spec.rows[static_cast<std::size_t>(y) * spec.width + x];
-    if (spec.bits >= 24) {
-      const std::size_t at = static_cast<std::size_t>(x) * (spec.bits / 8);
+  for (int x = 0; x < shape.width; ++x) {
+    const std::uint32_t v = shape.rows[static_cast<std::size_t>(y) * shape.width + x];
+    if (shape.bits >= 24) {
+      const std::size_t at = static_cast<std::size_t>(x) * (shape.bits / 8);
       for (int i = 0; i < 3; ++i) row[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
     } else {
-      const std::size_t bit = static_cast<std::size_t>(x) * spec.bits;
-      const int shift = 8 - spec.bits - static_cast<int>(bit % 8);
+      const std::size_t bit = static_cast<std::size_t>(x) * shape.bits;
+      const int shift = 8 - shape.bits - static_cast<int>(bit % 8);
       row[bit / 8] = static_cast<char>(static_cast<unsigned char>(row[bit / 8]) | v << shift);
     }
   }
@@ -26,34 +26,35 @@ std::string Row(const BitmapSpec& spec, int y) {
 
 }  // namespace
 
-std::string BuildBitmap(const BitmapSpec& spec) {
-  const int entry = spec.core_header ? 3 : 4;
-  const std::uint32_t info = spec.core_header ? 12 : 40;
-  const std::uint32_t offset = 14 + info + static_cast<std::uint32_t>(spec.palette.size()) * entry;
+std::string BuildBitmap(const BitmapShape& shape) {
+  const int entry = shape.core_header ? 3 : 4;
+  const std::uint32_t info = shape.core_header ? 12 : 40;
+  const std::uint32_t offset = 14 + info + static_cast<std::uint32_t>(shape.palette.size()) * entry;
   std::string out = "BM";
   Put(out, 0, 4);  // file size, not read
   Put(out, 0, 4);
   Put(out, offset, 4);
   Put(out, info, 4);
-  if (spec.core_header) {
-    Put(out, spec.width, 2);
-    Put(out, spec.height, 2);
+  if (shape.core_header) {
+    Put(out, shape.width, 2);
+    Put(out, shape.height, 2);
     Put(out, 1, 2);
-    Put(out, spec.bits, 2);
+    Put(out, shape.bits, 2);
   } else {
-    Put(out, spec.width, 4);
-    Put(out, static_cast<std::uint32_t>(spec.top_down ? -spec.height : spec.height), 4);
+    Put(out, shape.width, 4);
+    Put(out, static_cast<std::uint32_t>(shape.top_down ? -shape.height : shape.height), 4);
     Put(out, 1, 2);
-    Put(out, spec.bits, 2);
+    Put(out, shape.bits, 2);
     Put(out, 0, 4);  // uncompressed
     Put(out, 0, 4);
     Put(out, 2835, 4);
     Put(out, 2835, 4);
-    Put(out, static_cast<std::uint32_t>(spec.palette.size()), 4);
+    Put(out, static_cast<std::uint32_t>(shape.palette.size()), 4);
     Put(out, 0, 4);
   }
-  for (std::uint32_t colour : spec.palette) Put(out, colour, entry);
-  for (int i = 0; i < spec.height; ++i) out += Row(spec, spec.top_down ? i : spec.height - 1 - i);
+  for (std::uint32_t colour : shape.palette) Put(out, colour, entry);
+  for (int i = 0; i < shape.height; ++i)
+    out += Row(shape, shape.top_down ? i : shape.height - 1 - i);
   return out;
 }
 

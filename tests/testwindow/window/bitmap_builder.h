@@ -6,7 +6,7 @@
 
 namespace kvizor::testing {
 
-struct BitmapSpec {
+struct BitmapShape {
   int width = 0;
   int height = 0;
   int bits = 24;
@@ -16,6 +16,6 @@ struct BitmapSpec {
   std::vector<std::uint32_t> rows;     // top row first: palette index or 0xRRGGBB
 };
 
-std::string BuildBitmap(const BitmapSpec& spec);
+std::string BuildBitmap(const BitmapShape& shape);
 
 }  // namespace kvizor::testing

@@ -14,8 +14,8 @@ namespace kvizor::testing {
 
 class LeaderTest : public ::testing::Test {
  protected:
-  void Start(const TestBankSpec& spec = {}) {
-    session = std::make_unique<TestSession>(spec);
+  void Start(const TestBankShape& shape = {}) {
+    session = std::make_unique<TestSession>(shape);
     Reopen();
   }
   // A fresh window on the same session, as after an interruption.

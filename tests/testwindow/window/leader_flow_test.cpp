@@ -218,7 +218,7 @@ TEST_F(LeaderTest, ResumeOnTheInstructionPageStaysThere) {
 }
 
 TEST_F(LeaderTest, FailedSavesAreReportedAndTheTestGoesOn) {
-  session = std::make_unique<TestSession>(TestBankSpec{.counter = 3});
+  session = std::make_unique<TestSession>(TestBankShape{.counter = 3});
   session->BreakProtocolPath();
   Reopen();
   const std::string error = "Не могу сохранить файл\n" + session->master.ProtFile;

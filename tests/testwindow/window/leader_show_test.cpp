@@ -33,7 +33,7 @@ TEST_F(LeaderTest, PicturesAreDecodedWithTheBottomLeftColourTransparent) {
 }
 
 TEST_F(LeaderTest, EmptyInstructionPictureShowsAnEmptyPage) {
-  session = std::make_unique<TestSession>(TestBankSpec{});
+  session = std::make_unique<TestSession>(TestBankShape{});
   session->master.Bank.Director.clear();
   Reopen();
   EXPECT_EQ(view.CaptionUtf8(), "Тест - Инструкция");

@@ -38,7 +38,7 @@ QString Utf8(const char* text) {
 
 // A window on a fresh session, opened with the clock stopped.
 struct Scene {
-  explicit Scene(const TestBankSpec& spec) : session(spec) {
+  explicit Scene(const TestBankShape& shape) : session(shape) {
     window = std::make_unique<TFM_Leader>(session.master);
     window->Timer->stop();  // the test drives the seconds
     window->show();

@@ -7,7 +7,7 @@
 namespace kvizor {
 namespace {
 
-using testing::BitmapSpec;
+using testing::BitmapShape;
 using testing::BuildBitmap;
 
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
@@ -19,7 +19,7 @@ std::vector<std::uint32_t> Opaque(std::vector<std::uint32_t> rgb) {
 
 struct DecodeCase {
   const char* name;
-  BitmapSpec spec;
+  BitmapShape shape;
   std::vector<std::uint32_t> expected;  // 0xRRGGBB, top row first
 };
 
@@ -28,9 +28,9 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeTest, ColoursComeOutTopRowFirst) {
   const DecodeCase& c = GetParam();
   RgbaImage image;
-  ASSERT_TRUE(DecodeBitmap(BuildBitmap(c.spec), image));
-  EXPECT_EQ(image.width, c.spec.width);
-  EXPECT_EQ(image.height, c.spec.height);
+  ASSERT_TRUE(DecodeBitmap(BuildBitmap(c.shape), image));
+  EXPECT_EQ(image.width, c.shape.width);
+  EXPECT_EQ(image.height, c.shape.height);
   EXPECT_EQ(image.pixels, Opaque(c.expected));
 }
 

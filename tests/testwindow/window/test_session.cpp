@@ -24,38 +24,38 @@ std::uint32_t TaskColour(int task) {
 }
 
 std::string CompressedPicture(int width, int height, std::uint32_t colour) {
-  BitmapSpec spec{width, height, 24, false, false, {}, {}};
-  spec.rows.assign(static_cast<std::size_t>(width) * height, colour);
-  spec.rows[static_cast<std::size_t>(height - 1) * width] = 0xFFFFFF;
-  const std::string file = BuildBitmap(spec);
+  BitmapShape shape{width, height, 24, false, false, {}, {}};
+  shape.rows.assign(static_cast<std::size_t>(width) * height, colour);
+  shape.rows[static_cast<std::size_t>(height - 1) * width] = 0xFFFFFF;
+  const std::string file = BuildBitmap(shape);
   TMemoryStream packed;
   if (!CompressBlock(file.data(), file.size(), packed)) throw std::runtime_error("no zlib");
   return packed.bytes;
 }
 
-TestSession::TestSession(const TestBankSpec& spec) : dir(MakeTempDir()) {
+TestSession::TestSession(const TestBankShape& shape) : dir(MakeTempDir()) {
   master.Host = 1;
   master.User = 2;
-  master.Jump = spec.jump;
+  master.Jump = shape.jump;
   master.Stage = 31;
   master.TestFile = dir + "/bank.tst";
   master.ProtFile = dir + "/001-002.p";
   TBank& bank = master.Bank;
-  bank.Counter = spec.counter;
-  bank.MaxiTime = spec.maxi_time;
-  bank.MiniTask = spec.mini_task;
+  bank.Counter = shape.counter;
+  bank.MaxiTime = shape.maxi_time;
+  bank.MiniTask = shape.mini_task;
   bank.Director = CompressedPicture(4, 4, 0x0000FF);
   std::string pictures;
-  for (int k = 1; k <= spec.counter; ++k) {
+  for (int k = 1; k <= shape.counter; ++k) {
     auto task = std::make_unique<TTask>();
     task->Weight = 1;
     task->Number = 1;
     auto variant = std::make_unique<TQues>();
-    const auto& mode = spec.modes[(k - 1) % spec.modes.size()];
+    const auto& mode = shape.modes[(k - 1) % shape.modes.size()];
     variant->SortID = mode.first;
     variant->TypeID = mode.second;
     variant->Answer = "1";
-    const std::string picture = CompressedPicture(spec.picture_side, 2, TaskColour(k));
+    const std::string picture = CompressedPicture(shape.picture_side, 2, TaskColour(k));
     variant->Offset = static_cast<std::int32_t>(pictures.size());
     variant->Length = static_cast<std::int32_t>(picture.size());
     pictures += picture;

@@ -10,7 +10,7 @@
 
 namespace kvizor::testing {
 
-struct TestBankSpec {
+struct TestBankShape {
   int counter = 3;
   int jump = 1;
   int maxi_time = 0;  // minutes
@@ -28,7 +28,7 @@ std::string CompressedPicture(int width, int height, std::uint32_t colour);
 
 class TestSession {
  public:
-  explicit TestSession(const TestBankSpec& spec = {});
+  explicit TestSession(const TestBankShape& shape = {});
   ~TestSession();
   TestSession(const TestSession&) = delete;
   TestSession& operator=(const TestSession&) = delete;
