@@ -82,7 +82,13 @@ TFM_Leader::TFM_Leader(TMaster& master, QWidget* parent) : QDialog(parent), lead
   Timer->setInterval(1000);
   connect(Timer, &QTimer::timeout, this, [this] { leader_.TimerTick(); });
   Timer->start();
-  leader_.Open();
+  try {
+    leader_.Open();
+  } catch (...) {
+    Timer->stop();
+    qApp->removeEventFilter(this);
+    throw;
+  }
 }
 
 TFM_Leader::~TFM_Leader() {

@@ -17,6 +17,7 @@
 #include "controls/qor_btn.h"
 #include "controls/txt_btn.h"
 #include "platform/qt/qt_text.h"
+#include "shell/errors.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/msg_box.h"
 #include "storage/packer.h"
@@ -125,6 +126,7 @@ class LeaderWindowTest : public QObject {
   void AltEnterFillsTheScreen();
   void EveryClipStartsScrolledToTheTopLeft();
   void ResumedPastTheLimitNeverShows();
+  void FailedOpeningLeavesNothingBehind();
   void Screenshots();
 };
 
@@ -377,6 +379,22 @@ void LeaderWindowTest::ResumedPastTheLimitNeverShows() {
   QVERIFY(!window.isVisible());
   QVERIFY(!window.Timer->isActive());
   QCOMPARE(session.master.Stage, 0);
+}
+
+void LeaderWindowTest::FailedOpeningLeavesNothingBehind() {
+  CountingBeeper beeper;
+  ScriptedBoxes boxes;
+  FakeClock clock;
+  TestSession session({.counter = 3});
+  session.master.Manual.WriteInteger("Info", "Clip", 1);
+  session.master.Manual.WriteInteger("Clip_001", "Task", 1);
+  session.master.Manual.WriteInteger("Clip_001", "Link", 7);  // beyond the bank
+  QVERIFY_THROWS_EXCEPTION(KvizorError, TFM_Leader window(session.master));
+  // Keys of other windows reach no filter of the failed one.
+  QWidget other;
+  other.show();
+  Key(&other, Qt::Key_1, Qt::AltModifier);
+  QCOMPARE(beeper.count, 0);
 }
 
 // Writes what the examinee sees into $KVIZOR_SHOTS_DIR, when it is set.
