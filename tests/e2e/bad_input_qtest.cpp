@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 
 #include "bank_source.h"
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Fault {
-  kDamagedBank,
+  kBankCutShort,
+  kDamagedHeader,
   kWrongPassword,
   kOtherSubject,
   kOtherComment,
@@ -115,7 +117,8 @@ class BadInputTest : public QObject {
 
   void BadInput_data() {
     QTest::addColumn<int>("fault_case");
-    QTest::newRow("damaged bank") << int(Fault::kDamagedBank);
+    QTest::newRow("bank cut short") << int(Fault::kBankCutShort);
+    QTest::newRow("bank with a damaged header") << int(Fault::kDamagedHeader);
     QTest::newRow("wrong password") << int(Fault::kWrongPassword);
     QTest::newRow("record of another subject") << int(Fault::kOtherSubject);
     QTest::newRow("record of another bank comment") << int(Fault::kOtherComment);
@@ -145,14 +148,22 @@ class BadInputTest : public QObject {
     std::string before;  // the protocol file as it was, where one exists
 
     switch (fault) {
-      case Fault::kDamagedBank: {
+      case Fault::kBankCutShort:
+        plan.bank = "e2e-bad-short";
+        fs::copy_file(BankPath(bank.name), BankPath(plan.bank),
+                      fs::copy_options::overwrite_existing);
+        fs::resize_file(BankPath(plan.bank), 3);
+        expected = "Не могу открыть тест\n" + BankPath(plan.bank);
+        break;
+      case Fault::kDamagedHeader:
+        // The header is masked with the password: a damaged one cannot be
+        // told from a wrong password.
         plan.bank = "e2e-bad-damaged";
         fs::copy_file(BankPath(bank.name), BankPath(plan.bank),
                       fs::copy_options::overwrite_existing);
         Damage(BankPath(plan.bank));
-        expected = "Не могу открыть тест\n" + BankPath(plan.bank);
+        expected = "Неправильный пароль.";
         break;
-      }
       case Fault::kWrongPassword:
         plan.password = "good2";
         expected = "Неправильный пароль.";
@@ -208,9 +219,10 @@ class BadInputTest : public QObject {
         QSKIP("the folder cannot be made unwritable here");
       SetUnwritable(station.dir, false);
       QVERIFY(Master == nullptr);
-      QVERIFY2(!station.boxes.shown.empty(), "no message at all");
-      QCOMPARE(Q(station.boxes.TextsUtf8().front()), Q(expected));
-      QCOMPARE(station.boxes.shown.front().kind, kErrorKind);
+      const auto error = std::find_if(station.boxes.shown.begin(), station.boxes.shown.end(),
+                                      [](const auto& box) { return box.kind == kErrorKind; });
+      QVERIFY2(error != station.boxes.shown.end(), BoxTexts(station.boxes).c_str());
+      QCOMPARE(Q(Utf8FromCp1251(error->text)), Q(expected));
       if (session_runs) {
         QCOMPARE(Q(examinee.windows.back()), QStringLiteral("TFM_Resume"));
       } else {
@@ -246,10 +258,14 @@ class BadInputTest : public QObject {
     QCOMPARE(record.Int("Info", "Step"), 31);
     QCOMPARE(record.Int("Info", "Clip"), 1);
     QCOMPARE(Q(record.Text("Clip_001", "Resp")), QString());
-    for (const std::string& text : station.boxes.TextsUtf8()) {
-      if (text.rfind("Осталось", 0) == 0) continue;  // the exit question
-      QCOMPARE(Q(text), Q("Не могу сохранить файл\n" + protocol.string()));
+    // The move to the second task and the save after the end both failed.
+    int failures = 0;
+    for (const auto& box : station.boxes.shown) {
+      if (box.kind != kErrorKind) continue;
+      ++failures;
+      QCOMPARE(Q(Utf8FromCp1251(box.text)), Q("Не могу сохранить файл\n" + protocol.string()));
     }
+    QCOMPARE(failures, 2);
   }
 };
 
