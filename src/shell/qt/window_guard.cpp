@@ -53,7 +53,8 @@ void InstallApplicationWatches() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (installed || app == nullptr) return;
   installed = true;
-  app->installNativeEventFilter(new BlockedClickWatch);
+  static BlockedClickWatch watch;
+  app->installNativeEventFilter(&watch);
   QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager& manager) {
     if (WindowGuard::LiveCount() > 0 && manager.allowsInteraction()) manager.cancel();
   });

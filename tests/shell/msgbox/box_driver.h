@@ -22,6 +22,7 @@ inline void OnNextBox(std::function<void(TFM_MsgBox*)> act, bool* done, QWidget*
     }
     act(box);
     *done = true;
+    *poll = nullptr;  // the timer runs a copy; this breaks the self-reference
   };
   QTimer::singleShot(0, *poll);
 }
