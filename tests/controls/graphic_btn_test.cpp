@@ -60,6 +60,21 @@ class GraphicBtnTest : public QObject {
     QCOMPARE(b.button->State(), 0);
   }
 
+  void DisablingWhileHeldReleasesWithoutAClick() {
+    Bar<TTxtBtn> t;
+    Bar<TPicBtn> p;
+    for (QWidget* w : {static_cast<QWidget*>(t.button), static_cast<QWidget*>(p.button)}) {
+      SendMouse(w, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+      w->setEnabled(false);
+      w->setEnabled(true);
+      SendMouse(w, QEvent::MouseButtonRelease, {5, 5}, Qt::NoButton);
+    }
+    QCOMPARE(t.button->State(), 0);
+    QCOMPARE(p.button->State(), 0);
+    QCOMPARE(t.clicks.count(), 0);
+    QCOMPARE(p.clicks.count(), 0);
+  }
+
   void NoClickWhenHiddenOrDisabled_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("disabled") << "disabled";

@@ -39,8 +39,12 @@ void TTxtBtn::Click() {
 
 bool TTxtBtn::event(QEvent* event) {
   const auto type = event->type();
-  if (type == QEvent::EnabledChange || type == QEvent::Hide || type == QEvent::Show) {
+  // Losing the mouse to a hide or a disable must not leave the button held in.
+  const bool lost = type == QEvent::EnabledChange || type == QEvent::Hide;
+  if (lost && mouse_pressed_) {
     mouse_pressed_ = false;
+    state_ = 0;
+    update();
   }
   return QWidget::event(event);
 }
