@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kSeed = 20261215;
-constexpr int kRuns = 6;
-constexpr int kKillsPerRun = 4;
+constexpr int kRuns = 12;
+constexpr int kKillsPerRun = 6;
 constexpr int kMostStarts = 40;  // per run: a session that never ends is a failure
 
 const char* kBank = "e2e-crash";
@@ -52,8 +52,8 @@ BankSource CrashBank() {
 }
 
 struct Totals {
-  int runs = 0, starts = 0, kills = 0, kills_in_test = 0;
-  int moves_checked = 0, lost = 0, unloadable = 0, resume_mismatches = 0;
+  int runs = 0, starts = 0, kills = 0, kills_in_test = 0, kills_inside_save = 0;
+  int moves_checked = 0, resumes_checked = 0, lost = 0, unloadable = 0, resume_mismatches = 0;
   int unexpected_boxes = 0, empty_files = 0, failures = 0;
 };
 
@@ -173,7 +173,7 @@ class CrashRun {
           rules.push_back({KillRule::kAfterLineAndDelay, Uniform(2, 14), "", Uniform(0, 3000)});
           break;
         default:
-          rules.push_back({KillRule::kAtTime, 0, "", Uniform(100000, 1500000)});
+          rules.push_back({KillRule::kAtTime, 0, "", Uniform(20000, 600000)});
       }
     }
     return rules;
@@ -272,7 +272,9 @@ class CrashRun {
       CheckResume(line, what);
     } else if (head == "box") {
       const bool expected = line.find("Продолжить сеанс тестирования?") != std::string::npos ||
-                            line.find("Прервать сеанс тестирования?") != std::string::npos;
+                            line.find("Прервать сеанс тестирования?") != std::string::npos ||
+                            line.find("принимаете их?") != std::string::npos ||
+                            line == "box Закончить работу?";
       if (line.find("Не могу открыть файл") != std::string::npos) {
         saw_open_failure_ = true;
       } else if (!expected) {
@@ -286,6 +288,7 @@ class CrashRun {
   // come from the file as the kill left it.
   void CheckResume(const std::string& line, const std::string& window) {
     if (!have_saved_) return;
+    ++totals_.resumes_checked;
     std::istringstream words(line);
     std::string word;
     int step = 0, clip = 0, time = 0;
@@ -301,6 +304,9 @@ class CrashRun {
 
   void CheckAfterKill() {
     have_saved_ = false;
+    // A save writes a temporary file beside the protocol and renames it over
+    // the protocol; one left behind means the kill landed inside a save.
+    if (fs::exists(fs::path(protocol_.string() + ".tmp"))) ++totals_.kills_inside_save;
     std::error_code error;
     if (!fs::exists(protocol_) || (fs::file_size(protocol_, error) == 0 && moves_.empty())) return;
     Protocol record;
@@ -350,11 +356,13 @@ int main() {
   Totals totals;
   for (int run = 1; run <= kRuns; ++run) CrashRun(run, random, totals).Go();
   std::printf(
-      "crash test (seed %u): runs %d, driver starts %d, kills %d (%d during the test), "
-      "responses checked %d, records lost %d, unloadable files %d, resume mismatches %d, "
+      "crash test (seed %u): runs %d, driver starts %d, kills %d (%d during the test, %d inside "
+      "a save), "
+      "responses checked %d, resumes checked %d, records lost %d, unloadable files %d, resume "
+      "mismatches %d, "
       "unexpected messages %d, empty files left by a kill before the first save %d\n",
-      kSeed, totals.runs, totals.starts, totals.kills, totals.kills_in_test, totals.moves_checked,
-      totals.lost, totals.unloadable, totals.resume_mismatches, totals.unexpected_boxes,
-      totals.empty_files);
+      kSeed, totals.runs, totals.starts, totals.kills, totals.kills_in_test,
+      totals.kills_inside_save, totals.moves_checked, totals.resumes_checked, totals.lost,
+      totals.unloadable, totals.resume_mismatches, totals.unexpected_boxes, totals.empty_files);
   return totals.failures == 0 ? 0 : 1;
 }

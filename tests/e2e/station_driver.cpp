@@ -6,7 +6,7 @@
 //   box TEXT                            (every message; all are answered Да)
 //   session over
 #include <QGuiApplication>
-#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <filesystem>
 #include <string>
