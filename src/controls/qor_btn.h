@@ -39,6 +39,7 @@ class TQorBtn : public QPushButton, public AcceleratorTarget {
   int ModalResult() const { return modal_result_; }
 
   // Clicks as the user would: only when IsClickable; returns whether it did.
+  // (QAbstractButton::click() bypasses the guard and the modal result.)
   bool Click();
 
   bool TakeAccelerator(char typed) override;
