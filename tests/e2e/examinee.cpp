@@ -314,9 +314,9 @@ void Examinee::RunOutOfTime(TFM_Leader* window) {
 }
 
 void Examinee::ReadResult(ResultWindow* window) {
-  for (QLineEdit* edit : window->findChildren<QLineEdit*>()) result_text += edit->text() + "\n";
+  result_caption = window->windowTitle();
   for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
-    result_text += memo->toPlainText() + "\n";
+    result_memos[memo->objectName()] = memo->toPlainText();
   Click(window->findChild<QWidget*>("BN_Exit"));
   Step("result");
 }

@@ -62,7 +62,8 @@ class Examinee : public QObject {
   std::map<std::string, int> question;          // [Question] key -> answer index
   std::map<int, Given> given;                   // by task: the latest answer
   std::vector<int> marked_tasks;
-  QString result_text;  // everything the result window showed
+  QString result_caption;                   // the result window's caption
+  std::map<QString, QString> result_memos;  // its memos by name
   int login_presses = 0;
 
  private:

@@ -1,6 +1,7 @@
 // Whole sessions through the real windows: each registration form, each
 // questionnaire kind, forward-only and free navigation, ended by the examinee
 // or by the time limit; then the protocol file read back field by field.
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 
@@ -128,7 +129,7 @@ class SessionFlowsTest : public QObject {
     questions.push_back("Закончить работу?");
     QCOMPARE(Joined(station.boxes.TextsUtf8()), Joined(questions));
     for (const auto& box : station.boxes.shown) QCOMPARE(box.kind, kQuestionKind);
-    QVERIFY(!examinee.result_text.isEmpty());
+    CheckResultWindow(examinee, flow);
 
     Protocol protocol;
     QVERIFY(protocol.Load(station.ProtocolPath(4, 17)));
@@ -139,6 +140,23 @@ class SessionFlowsTest : public QObject {
   }
 
  private:
+  // The memos align numbers with tabs in place of padding zeros; compare
+  // them with blanks and padding taken out.
+  static QString Plain(QString text) {
+    static const QRegularExpression padding(QStringLiteral("(?<!\\d)0+(?=\\d)"));
+    return text.remove(QRegularExpression(QStringLiteral("\\s"))).remove(padding);
+  }
+
+  void CheckResultWindow(const Examinee& examinee, const Flow& flow) {
+    QCOMPARE(examinee.result_caption, flow.end == TestEnd::kExit
+                                          ? QStringLiteral("Результат - Сеанс тестирования прерван")
+                                          : QStringLiteral("Результат - Истекло отведённое время"));
+    QVERIFY(examinee.result_memos.count("MO_Clip"));
+    QCOMPARE(Plain(examinee.result_memos.at("MO_Clip")), flow.end == TestEnd::kExit
+                                                             ? QStringLiteral("4из4(100%)")
+                                                             : QStringLiteral("2из4(50%)"));
+  }
+
   void CheckSessionRecord(const Protocol& p, const Flow& flow, const BankSource& bank) {
     QCOMPARE(p.Int("Info", "Step"), 31);
     QCOMPARE(p.Int("Info", "Host"), 4);
