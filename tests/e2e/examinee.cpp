@@ -78,7 +78,9 @@ std::string RightResponse(const std::string& answer) {
 std::string WrongResponse(int sort, int type, const std::string& right) {
   if (sort == 0) return std::to_string(std::atoi(right.c_str()) % ButtonCount(type) + 1);
   if (sort == 1) return right == "12" ? "1" : "12";
-  return right + "1";
+  // Text: the last character once more stays within the admitted characters.
+  QString text = QString::fromStdString(right);
+  return (text + text.back()).toStdString();
 }
 
 // A value each registration check accepts, as typed.

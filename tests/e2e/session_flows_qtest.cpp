@@ -5,6 +5,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include <filesystem>
 #include "bank_source.h"
 #include "examinee.h"
 #include "protocol_reader.h"
@@ -48,6 +49,12 @@ QString Joined(const std::vector<std::string>& texts) {
   QStringList all;
   for (const std::string& text : texts) all << Q(text);
   return all.join(" | ");
+}
+
+std::string Clip(int k) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Clip_%03d", k);
+  return name;
 }
 
 char StepName[8];
@@ -139,6 +146,45 @@ class SessionFlowsTest : public QObject {
     CheckClips(protocol, examinee, flow, bank);
   }
 
+  // The banks that ship with the station, through the same windows.
+  void ShippedBank_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("windows");
+    QTest::newRow("demo") << "demo"
+                          << "demo"
+                          << "TFM_Choice | TFM_Reg000 | TFM_Que001 | TFM_Que002 | TFM_Leader | "
+                             "TFM_Resume";
+    QTest::newRow("adaptive") << "adaptive"
+                              << "adapt"
+                              << "TFM_Choice | TFM_Reg001 | TFM_Que003 | TFM_Leader | TFM_Resume";
+  }
+
+  void ShippedBank() {
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, windows);
+    const auto shipped =
+        std::filesystem::path(KVIZOR_BINARY_DIR) / "bin" / (name + ".tst").toStdString();
+    QVERIFY2(std::filesystem::exists(shipped), shipped.c_str());
+    const std::string copy = "e2e-shipped-" + name.toStdString();
+    std::filesystem::copy_file(shipped, StationDir() / (copy + ".tst"),
+                               std::filesystem::copy_options::overwrite_existing);
+    StationScope station(copy);
+    Plan plan;
+    plan.bank = copy;
+    plan.password = password.toStdString();
+    Examinee examinee(plan, station.clock);
+    station.RunSession();
+    QCOMPARE(Joined(examinee.windows), windows);
+    for (const auto& box : station.boxes.shown) QCOMPARE(box.kind, kQuestionKind);
+    Protocol protocol;
+    QVERIFY(protocol.Load(station.ProtocolPath(1, 1)));
+    QCOMPARE(protocol.Int("Info", "Clip"), protocol.Int("Bank", "Counter"));
+    QCOMPARE(protocol.Int("ShowRes", "Counter"), 1);
+    CheckAnswers(protocol, examinee, nullptr);
+  }
+
  private:
   // The memos align numbers with tabs in place of padding zeros; compare
   // them with blanks and padding taken out.
@@ -203,29 +249,43 @@ class SessionFlowsTest : public QObject {
                   const BankSource& bank) {
     const int clips = p.Int("Info", "Clip");
     QCOMPARE(clips, flow.end == TestEnd::kExit ? 4 : 2);
+    CheckAnswers(p, examinee, &bank);
+    if (flow.end == TestEnd::kTimeLimit) QVERIFY(p.Int("Info", "Time") > bank.maxi_time * 60000);
+    if (flow.progress == 0) {  // forward only: positions in clip order
+      for (int k = 1; k <= clips; ++k) QCOMPARE(p.Int(Clip(k), "Link"), k);
+    }
+  }
+
+  // Every clip against what the examinee entered; with the bank's source at
+  // hand also the copies of the task and its variant.
+  void CheckAnswers(const Protocol& p, const Examinee& examinee, const BankSource* bank) {
+    const int clips = p.Int("Info", "Clip");
+    const int counter = p.Int("Bank", "Counter");
     QCOMPARE(p.Int("Clip_000", "Access"), 1);
     int mark = 0, seconds = 0;
-    std::vector<bool> seen(5, false);
+    std::vector<bool> seen(counter + 1, false);
     for (int k = 1; k <= clips; ++k) {
-      char section[16];
-      std::snprintf(section, sizeof section, "Clip_%03d", k);
+      const std::string section = Clip(k);
       const int task = p.Int(section, "Task");
-      QVERIFY2(task >= 1 && task <= 4 && !seen[task], section);
+      QVERIFY2(task >= 1 && task <= counter && !seen[task], section.c_str());
       seen[task] = true;
-      QVERIFY2(examinee.given.count(task), section);
+      QVERIFY2(examinee.given.count(task), section.c_str());
       const Given& given = examinee.given.at(task);
-      const TaskSource& source = bank.tasks[task - 1];
       QCOMPARE(Q(p.Text(section, "Resp")), Q(given.resp));
       QCOMPARE(p.Int(section, "Comp", -1), given.right ? 1 : 0);
       mark += given.right ? 1 : 0;
       QCOMPARE(p.Int(section, "Mark", -1), mark);
-      QCOMPARE(p.Int(section, "OurB", -1), mark);  // every task weighs one point
-      QCOMPARE(p.Int(section, "MaxB"), 4);
-      QVERIFY(p.Has(section, "Ball") && p.Has(section, "TopB"));
+      QVERIFY(p.Has(section, "Ball") && p.Has(section, "TopB") && p.Has(section, "OurB"));
       QCOMPARE(p.Int(section, "Link"), given.position);
       const bool marked =
           std::count(examinee.marked_tasks.begin(), examinee.marked_tasks.end(), task) > 0;
       QCOMPARE(p.Int(section, "Mode"), marked ? 2 : 1);
+      QCOMPARE(p.Int(section, "Access"), marked ? 2 : 1);
+      seconds += p.Int(section, "Time");
+      if (bank == nullptr) continue;
+      const TaskSource& source = bank->tasks[task - 1];
+      QCOMPARE(p.Int(section, "OurB", -1), mark);  // every task weighs one point
+      QCOMPARE(p.Int(section, "MaxB"), counter);
       QCOMPARE(p.Int(section, "Weight"), source.weight);
       QCOMPARE(p.Int(section, "Number"), static_cast<int>(source.variants.size()));
       const int ques = p.Int(section, "Ques");
@@ -234,20 +294,10 @@ class SessionFlowsTest : public QObject {
       QCOMPARE(p.Int(section, "SortID", -1), variant.sort);
       QCOMPARE(p.Int(section, "TypeID", -1), variant.type);
       QCOMPARE(Q(p.Text(section, "Answer")), Q(variant.answer));
-      QCOMPARE(p.Int(section, "Access"), marked ? 2 : 1);
-      seconds += p.Int(section, "Time");
     }
     // The test clock runs only while a task is on screen; the time of every
     // tick is spent on some clip.
     QCOMPARE(p.Int("Info", "Time"), seconds);
-    if (flow.end == TestEnd::kTimeLimit) QVERIFY(p.Int("Info", "Time") > bank.maxi_time * 60000);
-    if (flow.progress == 0) {  // forward only: positions in clip order
-      for (int k = 1; k <= clips; ++k) {
-        char section[16];
-        std::snprintf(section, sizeof section, "Clip_%03d", k);
-        QCOMPARE(p.Int(section, "Link"), k);
-      }
-    }
   }
 };
 
