@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/probes.h"
 
+#include "support/scratch_dir.h"
+
 namespace kvizor {
 namespace {
 
@@ -53,8 +55,8 @@ TEST(Probes, LinuxAnswersAreSane) {
 }
 
 TEST(Files, ListCreateAndPlaces) {
-  const fs::path dir = fs::temp_directory_path() / "kvizor-files-test";
-  fs::remove_all(dir);
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.Root();
   fs::create_directories(dir / "sub.tst");
   for (const char* name : {"a.tst", "B.TST", "c.tst.bak", "d.txt", "tst"})
     std::ofstream(dir / name) << "x";
@@ -68,7 +70,6 @@ TEST(Files, ListCreateAndPlaces) {
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_FALSE(CreateNewFile(fresh));
   EXPECT_FALSE(CreateNewFile((dir / "missing" / "x.p").string()));
-  fs::remove_all(dir);
 
   EXPECT_EQ(AddTrailingSeparator("/a/b"), "/a/b/");
   EXPECT_EQ(AddTrailingSeparator("/a/b/"), "/a/b/");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "storage/digest.h"
 
 namespace kvizor {

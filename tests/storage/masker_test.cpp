@@ -8,7 +8,7 @@
 
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "storage/digest.h"
 #include "storage/masker.h"
 

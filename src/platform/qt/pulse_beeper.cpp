@@ -73,13 +73,13 @@ void PulseBeeper::Run() {
 
 bool PulseBeeper::Play() {
   static const std::vector<std::int16_t> samples = ToneSamples(kFrequency, kDurationMs, kRate);
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = kRate;
-  spec.channels = 1;
+  pa_sample_spec sample_format{};
+  sample_format.format = PA_SAMPLE_S16LE;
+  sample_format.rate = kRate;
+  sample_format.channels = 1;
   int error = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "Kvizor", PA_STREAM_PLAYBACK, nullptr, "signal", &spec,
-                                    nullptr, nullptr, &error);
+  pa_simple* stream = pa_simple_new(nullptr, "Kvizor", PA_STREAM_PLAYBACK, nullptr, "signal",
+                                    &sample_format, nullptr, nullptr, &error);
   if (stream == nullptr) return false;
   const bool played =
       pa_simple_write(stream, samples.data(), samples.size() * sizeof(std::int16_t), &error) == 0 &&

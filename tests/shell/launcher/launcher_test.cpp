@@ -10,6 +10,8 @@
 
 #include "kvizor/installation_settings.h"
 
+#include "support/scratch_dir.h"
+
 namespace kvizor {
 namespace {
 
@@ -17,14 +19,10 @@ namespace fs = std::filesystem;
 
 class ExitPasswordTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / "kvizor-launcher-test";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.Root(); }
   void WriteIni(const std::string& text) { std::ofstream(dir_ / "kvizor.ini") << text; }
 
+  testing::ScratchDir scratch_;
   fs::path dir_;
 };
 

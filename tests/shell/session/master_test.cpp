@@ -8,6 +8,7 @@
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
 #include "shell/errors.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -31,18 +32,16 @@ TEST(MasterNames, SectionsAndStamp) {
 class ChangeStageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "kvizor-master-test";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratch_.Root();
     master_.ProtFile = (dir_ / "005-012.p").string();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Read(const std::string& section, const std::string& key) {
     return master_.Manual.ReadString(section, key, "-");
   }
   void At(int hour, int minute) { clock_.now = {2005, 3, 14, hour, minute, 0}; }
 
+  testing::ScratchDir scratch_;
   fs::path dir_;
   testing::FakeClock clock_;
   TMaster master_;

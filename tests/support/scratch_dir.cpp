@@ -1,4 +1,4 @@
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <stdlib.h>
 
@@ -9,7 +9,7 @@
 namespace kvizor::testing {
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvizor-storage-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "kvizor-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
 }
