@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,8 +33,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kSeed = 20261215;
-constexpr int kRuns = 12;
-constexpr int kKillsPerRun = 6;
+constexpr int kRuns = 30;
+constexpr int kKillsPerRun = 8;
 constexpr int kMostStarts = 40;  // per run: a session that never ends is a failure
 
 const char* kBank = "e2e-crash";
@@ -46,7 +47,7 @@ BankSource CrashBank() {
   bank.formular = 0;
   bank.question = 1;
   bank.maxi_time = 30;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 4; ++i)
     for (const TaskSource& task : MixedTasks()) bank.tasks.push_back(task);
   return bank;
 }
@@ -55,6 +56,7 @@ struct Totals {
   int runs = 0, starts = 0, kills = 0, kills_in_test = 0, kills_inside_save = 0;
   int moves_checked = 0, resumes_checked = 0, lost = 0, unloadable = 0, resume_mismatches = 0;
   int unexpected_boxes = 0, empty_files = 0, failures = 0;
+  std::map<std::string, int> kills_by_window;  // the window on screen at the kill
 };
 
 struct Move {
@@ -65,8 +67,8 @@ struct Move {
 // How the next start of the driver is ended.
 struct KillRule {
   enum Kind { kAfterLine, kAfterLineAndDelay, kAtTime, kNever } kind = kNever;
-  int line = 0;            // the n-th line of this start (1-based)
-  std::string line_start;  // or the first line starting with this
+  int line = 0;            // the n-th line of this start (1-based), or
+  std::string line_start;  // the n-th line starting with this
   int delay_us = 0;        // after that line, or after the start for kAtTime
 };
 
@@ -162,18 +164,23 @@ class CrashRun {
  private:
   std::vector<KillRule> PlanKills() {
     std::vector<KillRule> rules;
-    // During registration: some time after the login was reported.
-    rules.push_back({KillRule::kAfterLineAndDelay, 0, "saved login", Uniform(0, 40000)});
-    for (int i = 1; i < kKillsPerRun; ++i) {
+    // During registration: soon after its window opened.
+    rules.push_back({KillRule::kAfterLineAndDelay, 0, "window TFM_Reg", Uniform(0, 3000)});
+    // Somewhere in the questionnaires or at the start of the test.
+    rules.push_back({KillRule::kAfterLine, Uniform(3, 10), "", 0});
+    // In the test: right after a reported move, a little later (some land
+    // inside the next save) or at a random moment after the start.
+    for (int i = 2; i < kKillsPerRun; ++i) {
       switch (Uniform(0, 2)) {
         case 0:
-          rules.push_back({KillRule::kAfterLine, Uniform(2, 14), "", 0});
+          rules.push_back({KillRule::kAfterLine, Uniform(1, 3), "saved move", 0});
           break;
         case 1:
-          rules.push_back({KillRule::kAfterLineAndDelay, Uniform(2, 14), "", Uniform(0, 3000)});
+          rules.push_back(
+              {KillRule::kAfterLineAndDelay, Uniform(1, 3), "saved move", Uniform(0, 3000)});
           break;
         default:
-          rules.push_back({KillRule::kAtTime, 0, "", Uniform(20000, 600000)});
+          rules.push_back({KillRule::kAtTime, 0, "", Uniform(150000, 700000)});
       }
     }
     return rules;
@@ -183,6 +190,7 @@ class CrashRun {
 
   // One start of the driver; true when the session ended by itself.
   bool StartOnce(const KillRule& rule) {
+    window_ = "none yet";
     Driver driver(folder_, user_);
     ++totals_.starts;
     if (!driver.Started()) {
@@ -191,7 +199,7 @@ class CrashRun {
     }
     const auto started = Clock::now();
     bool resumed_checked = false;
-    int lines = 0;
+    int lines = 0, matches = 0;
     std::string line;
     const auto due = started + std::chrono::microseconds(rule.delay_us);
     for (;;) {
@@ -214,8 +222,9 @@ class CrashRun {
       }
       ++lines;
       Take(line, resumed_checked);
-      const bool hit = (rule.line > 0 && lines == rule.line) ||
-                       (!rule.line_start.empty() && line.rfind(rule.line_start, 0) == 0);
+      if (!rule.line_start.empty() && line.rfind(rule.line_start, 0) == 0) ++matches;
+      const bool hit = rule.line_start.empty() ? rule.line > 0 && lines == rule.line
+                                               : matches == std::max(rule.line, 1);
       if (line == "session over") {
         driver.Reap();
         if (finished_) return true;
@@ -233,6 +242,7 @@ class CrashRun {
   bool KillNow(Driver& driver) {
     driver.Kill();
     ++totals_.kills;
+    ++totals_.kills_by_window[window_];
     if (in_test_) ++totals_.kills_in_test;
     return false;
   }
@@ -267,9 +277,12 @@ class CrashRun {
       in_test_ = true;
     } else if (head == "saved" && what == "test") {
       finished_ = true;  // "test over": the session's end is saved
-    } else if (head == "window" && !resumed_checked) {
-      resumed_checked = true;
-      CheckResume(line, what);
+    } else if (head == "window") {
+      window_ = what;
+      if (!resumed_checked && what != "TFM_Choice") {
+        CheckResume(line, what);
+        resumed_checked = true;
+      }
     } else if (head == "box") {
       const bool expected = line.find("Продолжить сеанс тестирования?") != std::string::npos ||
                             line.find("Прервать сеанс тестирования?") != std::string::npos ||
@@ -340,6 +353,7 @@ class CrashRun {
   Totals& totals_;
   fs::path folder_, protocol_;
   std::string user_;
+  std::string window_;         // the last stage window reported
   std::map<int, Move> moves_;  // by clip: every response reported as saved
   bool finished_ = false, in_test_ = false, saw_open_failure_ = false;
   bool have_saved_ = false;
@@ -355,12 +369,15 @@ int main() {
   std::mt19937 random(kSeed);
   Totals totals;
   for (int run = 1; run <= kRuns; ++run) CrashRun(run, random, totals).Go();
+  std::printf("kills by the window on screen:");
+  for (const auto& [window, kills] : totals.kills_by_window)
+    std::printf(" %s %d", window.c_str(), kills);
+  std::printf("\n");
   std::printf(
       "crash test (seed %u): runs %d, driver starts %d, kills %d (%d during the test, %d inside "
-      "a save), "
-      "responses checked %d, resumes checked %d, records lost %d, unloadable files %d, resume "
-      "mismatches %d, "
-      "unexpected messages %d, empty files left by a kill before the first save %d\n",
+      "a save), responses checked %d, resumes checked %d, records lost %d, unloadable files %d, "
+      "resume mismatches %d, unexpected messages %d, empty files left by a kill before the "
+      "first save %d\n",
       kSeed, totals.runs, totals.starts, totals.kills, totals.kills_in_test,
       totals.kills_inside_save, totals.moves_checked, totals.resumes_checked, totals.lost,
       totals.unloadable, totals.resume_mismatches, totals.unexpected_boxes, totals.empty_files);

@@ -67,9 +67,11 @@ int main(int argc, char** argv) {
   kvizor::e2e::Examinee examinee(plan, clock);
   examinee.on_step = [](const std::string& step) { Report("saved " + step); };
   examinee.on_window = [](QWidget* window) {
-    if (kvizor::Master == nullptr || window->objectName().isEmpty()) return;
+    if (kvizor::Master == nullptr) return;
+    QString name = window->objectName();
+    if (name.isEmpty()) name = QString(window->metaObject()->className()).remove("kvizor::");
     kvizor::TManual& store = kvizor::Master->Manual;
-    Report("window " + window->objectName().toStdString() + " step " +
+    Report("window " + name.toStdString() + " step " +
            std::to_string(store.ReadInteger("Info", "Step", 0)) + " clip " +
            std::to_string(store.ReadInteger("Info", "Clip", 0)) + " time " +
            std::to_string(store.ReadInteger("Info", "Time", 0)));
