@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the station with the demo banks.
+# Installs what is missing, builds, and starts the station with the demo banks
+# (demo.tst, password "demo"; adaptive.tst, password "adapt") beside it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-packages.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
-if [ -x build/bin/kvizor ]; then
-  # Protocol files are written to the current directory.
-  mkdir -p protocols
-  cd protocols && exec ../build/bin/kvizor
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No desktop display here: start the station on a desktop, or under Xvfb with" >&2
+  echo "  xvfb-run -s '-screen 0 1024x768x24' ./run.sh" >&2
+  exit 1
 fi
-for bank in build/bin/*.tst; do
-  build/bin/kvizor-tool bank-info "$bank" --password "${KVIZOR_DEMO_PASSWORD:-demo}"
-done
+# Protocol files (NNN-NNN.p) and kvizor.ini live in the current directory.
+mkdir -p protocols
+cd protocols
+exec ../build/bin/kvizor
