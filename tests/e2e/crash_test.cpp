@@ -143,7 +143,7 @@ class CrashRun {
               ("kvizor-e2e-crash-" + std::to_string(getpid()) + "-" + std::to_string(number));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    char user[8];
+    char user[16];
     std::snprintf(user, sizeof user, "%03d", 100 + number);
     user_ = user;
     protocol_ = folder_ / ("001-" + user_ + ".p");
