@@ -11,7 +11,8 @@ namespace kvizor {
 bool CompressBlock(const void* data, std::size_t size, TMemoryStream& out);
 // Decompresses the zlib stream that starts at `data` (at most `size` bytes)
 // and appends the bytes to `out`. True only when the stream ended properly
-// with a matching checksum; bytes after its end are ignored. After a failure
+// with a matching checksum; bytes after its end are ignored. Output beyond
+// 256 MiB is refused as damaged. After a failure
 // `out` may hold part of the output, which callers must not use.
 bool DecompressBlock(const void* data, std::size_t size, TMemoryStream& out);
 

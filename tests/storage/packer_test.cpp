@@ -67,6 +67,16 @@ TEST(Packer, RejectsDamagedStreams) {
   }
 }
 
+TEST(Packer, RefusesABlockThatInflatesBeyondAnyRealRecord) {
+  // About 260 KiB of zlib data that would unpack to 257 MiB of zeros.
+  const std::string bomb = Pack(std::string((257u << 20), '\0'));
+  ASSERT_LT(bomb.size(), 1u << 20);
+  std::string bytes;
+  EXPECT_FALSE(Unpack(bomb, bytes));
+  EXPECT_LE(bytes.size(), (256u << 20) + 1024u);
+  EXPECT_TRUE(Unpack(Pack(std::string(1u << 20, '\0')), bytes));
+}
+
 TEST(Packer, IgnoresBytesAfterTheStream) {
   std::string out;
   EXPECT_TRUE(Unpack(Pack("payload") + "trailing junk", out));
