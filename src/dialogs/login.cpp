@@ -116,11 +116,23 @@ std::string ResumeQuestion(const std::string& head, const std::string& fio) {
   return text + "Продолжить сеанс тестирования?"_cp;
 }
 
+bool IsEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::file_size(path, error) == 0 && !error;
+}
+
 // Removes the protocol file this login created when nothing was ever
 // written to it, so that a later login with the same numbers starts afresh.
 void RemoveIfEmpty(const std::string& path) {
   std::error_code error;
-  if (std::filesystem::file_size(path, error) == 0 && !error) std::filesystem::remove(path, error);
+  if (IsEmptyFile(path)) std::filesystem::remove(path, error);
+}
+
+// A new session for these numbers: the file did not exist, or it is the
+// empty file of a login that was cut off before its first save and so
+// holds no session to resume.
+bool StartsNewProtocol(const std::string& path) {
+  return CreateNewFile(path) || IsEmptyFile(path);
 }
 
 }  // namespace
@@ -261,7 +273,7 @@ void LoginLogic::EnterRecordedStage(bool created) {
 void LoginLogic::AcceptClick() {
   OpenBank();
   ReadNumbers();
-  const bool created = CreateNewFile(Master->ProtFile);
+  const bool created = StartsNewProtocol(Master->ProtFile);
   if (created)
     WriteNewRecord(*Master);
   else if (!ResumeSession())

@@ -1,5 +1,7 @@
 #include "dialogs/qt/login_window.h"
 
+#include <utility>
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
@@ -56,6 +58,14 @@ TFM_Choice::TFM_Choice(LoginPlaces places, QWidget* parent)
   setFixedSize(310, 183);
   BuildInform();
   BuildButtons();
+  setObjectName(QStringLiteral("TFM_Choice"));
+  const std::pair<QWidget*, const char*> names[] = {
+      {PL_Inform, "PL_Inform"}, {ST_Test, "ST_Test"},     {CB_Test, "CB_Test"},
+      {ST_Pass, "ST_Pass"},     {ET_Pass, "ET_Pass"},     {ST_Host, "ST_Host"},
+      {ET_Host, "ET_Host"},     {ST_User, "ST_User"},     {ET_User, "ET_User"},
+      {PL_Footer, "PL_Footer"}, {BN_Report, "BN_Report"}, {PL_Action, "PL_Action"},
+      {BN_Accept, "BN_Accept"}, {BN_Cancel, "BN_Cancel"}};
+  for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
   setTabOrder(CB_Test, ET_Pass);
   setTabOrder(ET_Pass, ET_Host);
   setTabOrder(ET_Host, ET_User);

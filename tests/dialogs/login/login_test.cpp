@@ -431,6 +431,19 @@ TEST_F(LoginTest, FailedFirstSaveLeavesNoEmptyProtocol) {
   EXPECT_TRUE(boxes_.shown.empty()) << "a fresh start, no resume question";
 }
 
+// A station killed between creating the protocol file and its first save
+// leaves an empty file; it holds no session, so the next login starts anew.
+TEST_F(LoginTest, EmptyProtocolOfACutOffLoginStartsANewSession) {
+  PutBank("math");
+  WriteFile(ProtPath("002-003.p"), "");
+  LoginLogic& logic = Typed("abc", "002", "003");
+  logic.AcceptClick();
+  EXPECT_EQ(view_.closed, true);
+  EXPECT_EQ(Master->Stage, 11);
+  EXPECT_TRUE(boxes_.shown.empty()) << "no resume question, no error";
+  EXPECT_GT(fs::file_size(ProtPath("002-003.p")), 0u);
+}
+
 TEST_F(LoginTest, ReportChecksBothTrailers) {
   PutBank("math");
   PutBank("plain", 2, [](testing::BankFileBuilder& bank) { bank.with_trailer = false; });
