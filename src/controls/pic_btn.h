@@ -4,19 +4,18 @@
 // look. It takes no keyboard focus; its accelerator is the letter after "&"
 // in the caption, else the caption's first letter.
 #include <QString>
-#include <QWidget>
 
 #include "controls/qt/control_support.h"
+#include "controls/qt/graphic_button.h"
 
 namespace kvizor {
 
-class TPicBtn : public QWidget, public AcceleratorTarget {
+class TPicBtn : public GraphicButton, public AcceleratorTarget {
   Q_OBJECT
 
  public:
   explicit TPicBtn(QWidget* parent = nullptr);
 
-  int State() const { return state_; }  // 1 while pressed
   int Bevel() const { return bevel_; }  // edge flags: low 4 bits normal, next 4 pressed
   int Shift() const { return shift_; }  // margin at both ends of the content
   int Align() const { return align_; }  // 0 left, 1 centred, other right
@@ -25,7 +24,6 @@ class TPicBtn : public QWidget, public AcceleratorTarget {
   int Image() const { return image_; }  // bitmap resource number, 0 none
   QString Caption() const { return caption_; }
 
-  void SetState(int value);
   void SetBevel(int value);
   void SetShift(int value);
   void SetAlign(int value);
@@ -36,23 +34,14 @@ class TPicBtn : public QWidget, public AcceleratorTarget {
 
   bool TakeAccelerator(char typed) override;
 
- signals:
-  void clicked();
-
  protected:
-  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void SetAndRepaint(int& field, int value);
-  void Click();
 
-  int state_ = 0, bevel_ = 0, shift_ = 0, align_ = 0, order_ = 0, space_ = 0, image_ = 0;
+  int bevel_ = 0, shift_ = 0, align_ = 0, order_ = 0, space_ = 0, image_ = 0;
   QString caption_;
-  bool mouse_pressed_ = false;
 };
 
 }  // namespace kvizor

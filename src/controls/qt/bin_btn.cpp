@@ -116,8 +116,7 @@ void TBinBtn::mousePressEvent(QMouseEvent* event) {
 
 void TBinBtn::mouseMoveEvent(QMouseEvent* event) {
   if (!mouse_pressed_) return event->ignore();
-  const QPoint p = event->position().toPoint();
-  SetPressed(InsideClient(p.x(), p.y(), width(), height()));
+  SetPressed(MouseInside(*this, *event));
 }
 
 void TBinBtn::mouseReleaseEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <vector>
 
@@ -20,6 +21,11 @@ bool IsClickable(const QWidget* control) {
     if (w->isWindow()) break;
   }
   return IsClickableChain(links);
+}
+
+bool MouseInside(const QWidget& control, const QMouseEvent& event) {
+  const QPoint p = event.position().toPoint();
+  return InsideClient(p.x(), p.y(), control.width(), control.height());
 }
 
 char TypedCp1251(const QKeyEvent& event) {

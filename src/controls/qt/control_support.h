@@ -5,12 +5,16 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QMouseEvent;
 
 namespace kvizor {
 
 // A control clicks only when it and every container up to its window are
 // visible and enabled, and it stands inside a window (not a window itself).
 bool IsClickable(const QWidget* control);
+
+// Whether a mouse event stands inside the control's client area.
+bool MouseInside(const QWidget& control, const QMouseEvent& event);
 
 // A control that an accelerator character can press.
 class AcceleratorTarget {

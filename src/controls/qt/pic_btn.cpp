@@ -1,6 +1,5 @@
 #include "controls/pic_btn.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "controls/control_rules.h"
@@ -10,9 +9,7 @@
 
 namespace kvizor {
 
-TPicBtn::TPicBtn(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_OpaquePaintEvent);
+TPicBtn::TPicBtn(QWidget* parent) : GraphicButton(parent) {
   EnsureKeyDispatch();
 }
 
@@ -22,9 +19,6 @@ void TPicBtn::SetAndRepaint(int& field, int value) {
   repaint();
 }
 
-void TPicBtn::SetState(int value) {
-  SetAndRepaint(state_, value);
-}
 void TPicBtn::SetBevel(int value) {
   SetAndRepaint(bevel_, value);
 }
@@ -56,27 +50,10 @@ bool TPicBtn::TakeAccelerator(char typed) {
   return true;
 }
 
-void TPicBtn::Click() {
-  SetState(0);
-  if (IsClickable(this)) emit clicked();
-}
-
-bool TPicBtn::event(QEvent* event) {
-  const auto type = event->type();
-  // Losing the mouse to a hide or a disable must not leave the button held in.
-  const bool lost = type == QEvent::EnabledChange || type == QEvent::Hide;
-  if (lost && mouse_pressed_) {
-    mouse_pressed_ = false;
-    state_ = 0;
-    update();
-  }
-  return QWidget::event(event);
-}
-
 void TPicBtn::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QImage picture = LoadControlBitmap(image_, palette());
-  DrawEdge(painter, rect(), state_ == 0 ? (bevel_ & 15) : (bevel_ >> 4), palette());
+  DrawEdge(painter, rect(), State() == 0 ? (bevel_ & 15) : (bevel_ >> 4), palette());
   const QRect r = rect().adjusted(2, 2, -2, -2);
   painter.setFont(font());
   const QFontMetrics metrics(font());
@@ -105,26 +82,6 @@ void TPicBtn::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(at.text_left, r.top(), text_width, r.height()),
                      Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, shown);
   }
-}
-
-void TPicBtn::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return event->ignore();
-  mouse_pressed_ = true;
-  SetState(1);
-}
-
-void TPicBtn::mouseMoveEvent(QMouseEvent* event) {
-  if (!mouse_pressed_) return event->ignore();
-  const QPoint p = event->position().toPoint();
-  SetState(InsideClient(p.x(), p.y(), width(), height()) ? 1 : 0);
-}
-
-void TPicBtn::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !mouse_pressed_) return event->ignore();
-  mouse_pressed_ = false;
-  const QPoint p = event->position().toPoint();
-  SetState(0);
-  if (InsideClient(p.x(), p.y(), width(), height())) Click();
 }
 
 }  // namespace kvizor

@@ -92,8 +92,7 @@ void TQorBtn::mouseMoveEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  const QPoint p = event->position().toPoint();
-  setDown(InsideClient(p.x(), p.y(), width(), height()));
+  setDown(MouseInside(*this, *event));
   event->accept();
 }
 
