@@ -1,6 +1,7 @@
 #include "dialogs/questionnaire_form.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/cp1251.h"
 
@@ -48,18 +49,26 @@ std::vector<QuestionnaireItem> AllItems() {
   };
 }
 
-// TFM_Que001 and TFM_Que003 ask the same items in the same places.
-QuestionnaireWindow FirstPart(int number, const char* caption_utf8, int next_stage) {
+// The frame every questionnaire window shares: the panel fills the client
+// area but for a 9-pixel margin and the bottom row; the buttons and the lists
+// keep their distance from the right edge.
+QuestionnaireWindow Frame(int number, std::string caption, int client_width, int client_height) {
   QuestionnaireWindow w;
   w.number = number;
   w.window_name = "TFM_Que00" + std::to_string(number);
-  w.caption = Cp1251FromUtf8(caption_utf8);
-  w.client_width = 530;
-  w.client_height = 398;
-  w.inform = {9, 9, 512, 345};
-  w.bottom_row_top = 364;
-  w.action_left = 361;
-  w.list_left = 245;
+  w.caption = std::move(caption);
+  w.client_width = client_width;
+  w.client_height = client_height;
+  w.inform = {9, 9, client_width - 18, client_height - 53};
+  w.bottom_row_top = client_height - 34;
+  w.action_left = client_width - 169;
+  w.list_left = client_width - 285;
+  return w;
+}
+
+// TFM_Que001 and TFM_Que003 ask the same items in the same places.
+QuestionnaireWindow FirstPart(int number, const char* caption_utf8, int next_stage) {
+  QuestionnaireWindow w = Frame(number, Cp1251FromUtf8(caption_utf8), 530, 398);
   w.items = {{1, 41, 34},   {2, 70, 52},   {3, 99, 100},  {4, 169, 140}, {5, 198, 177},
              {6, 227, 144}, {7, 256, 216}, {8, 285, 227}, {9, 314, 207}};
   const std::string heading = "Вы используете компьютер:"_cp;
@@ -70,16 +79,7 @@ QuestionnaireWindow FirstPart(int number, const char* caption_utf8, int next_sta
 }
 
 QuestionnaireWindow SecondPart() {
-  QuestionnaireWindow w;
-  w.number = 2;
-  w.window_name = "TFM_Que002";
-  w.caption = "Анкета - Часть 2 из 2"_cp;
-  w.client_width = 565;
-  w.client_height = 410;
-  w.inform = {9, 9, 547, 357};
-  w.bottom_row_top = 376;
-  w.action_left = 396;
-  w.list_left = 280;
+  QuestionnaireWindow w = Frame(2, "Анкета - Часть 2 из 2"_cp, 565, 410);
   w.items = {{10, 12, 145},  {11, 41, 195},  {12, 70, 235},  {13, 99, 263}, {14, 198, 240},
              {15, 227, 248}, {16, 256, 256}, {17, 297, 263}, {18, 326, 209}};
   w.texts = {{"One", "в учёбе и в будущей работе"_cp, {105, 131, 169, 13}, true},
