@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <vector>
 
 #include "storage/digest.h"
 #include "storage/read_only_file.h"
+#include "storage/write_all.h"
 
 namespace kvizor {
 namespace {
@@ -38,17 +38,6 @@ std::array<unsigned char, kTrailerSize> BytesOfHex(const std::string& hex) {
     bytes[i] = static_cast<unsigned char>(value(hex[2 * i]) << 4 | value(hex[2 * i + 1]));
   }
   return bytes;
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 }  // namespace
