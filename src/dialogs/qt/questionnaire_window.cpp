@@ -41,7 +41,7 @@ QComboBox* AddItemList(QWidget* inform, const QuestionnaireWindow& window, const
 
 QuestionnaireDialog::QuestionnaireDialog(const QuestionnaireWindow& window, TMaster& master,
                                          QWidget* parent)
-    : QDialog(parent), logic_(window, master, *this) {
+    : FormDialog(parent), logic_(window, master, *this) {
   setWindowTitle(ToQString(window.caption));
   auto* inform = new DialogPanel(InformEdges(), window.inform, this);
   inform->setObjectName("PL_Inform");
@@ -61,9 +61,7 @@ QuestionnaireDialog::QuestionnaireDialog(const QuestionnaireWindow& window, TMas
     if (first == nullptr) first = list;
   }
 
-  footer_ = new DialogPanel(FooterEdges(), {9, window.bottom_row_top, 107, 25}, this);
-  footer_->setObjectName("PL_Footer");
-  const ActionButtons buttons = AddActionButtons(this, window.action_left, window.bottom_row_top);
+  const ActionButtons buttons = AddBottomRow(window.action_left, window.bottom_row_top);
   connect(buttons.accept, &TQorBtn::clicked, this, &QuestionnaireDialog::BN_AcceptClick);
   connect(buttons.cancel, &TQorBtn::clicked, this, &QuestionnaireDialog::BN_CancelClick);
 
@@ -83,14 +81,6 @@ ChoiceList* QuestionnaireDialog::FindList(const std::string& name) {
   if (list == nullptr) return nullptr;
   found_ = std::make_unique<ComboChoice>(list);
   return found_.get();
-}
-
-void QuestionnaireDialog::ShowFooter(const std::string& text) {
-  footer_->SetCaption(ToQString(text));
-}
-
-void QuestionnaireDialog::Close(bool accepted) {
-  done(accepted ? Accepted : Rejected);
 }
 
 void ShowQuestionnaireWindow(int number) {

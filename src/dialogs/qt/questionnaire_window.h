@@ -1,15 +1,15 @@
 #pragma once
-#include <QDialog>
+#include <memory>
 
+#include "dialogs/qt/form_dialog.h"
 #include "dialogs/questionnaire.h"
 
 namespace kvizor {
 
-class DialogPanel;
 class TMaster;
 
 // TFM_Que001, TFM_Que002, TFM_Que003, built from the window's description.
-class QuestionnaireDialog final : public QDialog, private QuestionnaireView {
+class QuestionnaireDialog final : public FormDialog<QuestionnaireView> {
   Q_OBJECT
 
  public:
@@ -25,11 +25,8 @@ class QuestionnaireDialog final : public QDialog, private QuestionnaireView {
 
  private:
   ChoiceList* FindList(const std::string& name) override;
-  void ShowFooter(const std::string& text) override;
-  void Close(bool accepted) override;
 
   QuestionnaireLogic logic_;
-  DialogPanel* footer_ = nullptr;
   std::unique_ptr<ChoiceList> found_;
 };
 

@@ -39,7 +39,7 @@ void LookLikeNumberPlate(QLabel* label, QLineEdit* edit) {
 
 RegistrationWindow::RegistrationWindow(const RegistrationVariant& variant, TMaster& master,
                                        QWidget* parent)
-    : QDialog(parent), variant_(variant), logic_(variant, master, *this) {
+    : FormDialog(parent), variant_(variant), logic_(variant, master, *this) {
   setWindowTitle(ToQString("Регистрация"_cp));
   BuildHeader();
 
@@ -51,9 +51,7 @@ RegistrationWindow::RegistrationWindow(const RegistrationVariant& variant, TMast
   }
   for (const FieldPlacement& placement : variant.fields) BuildField(inform, placement);
 
-  footer_ = new DialogPanel(FooterEdges(), {9, variant.bottom_row_top, 107, 25}, this);
-  footer_->setObjectName("PL_Footer");
-  const ActionButtons buttons = AddActionButtons(this, 270, variant.bottom_row_top);
+  const ActionButtons buttons = AddBottomRow(270, variant.bottom_row_top);
   connect(buttons.accept, &TQorBtn::clicked, this, &RegistrationWindow::BN_AcceptClick);
   connect(buttons.cancel, &TQorBtn::clicked, this, &RegistrationWindow::BN_CancelClick);
 
@@ -136,14 +134,6 @@ void RegistrationWindow::ShowHeader(const std::string& subject, const std::strin
   subject_->setText(ToQString(subject));
   comment_->setText(ToQString(comment));
   comment_->setCursorPosition(0);
-}
-
-void RegistrationWindow::ShowFooter(const std::string& text) {
-  footer_->SetCaption(ToQString(text));
-}
-
-void RegistrationWindow::Close(bool accepted) {
-  done(accepted ? Accepted : Rejected);
 }
 
 void ShowRegistrationWindow(int formular) {

@@ -1,7 +1,7 @@
 #pragma once
-#include <QDialog>
 #include <map>
 
+#include "dialogs/qt/form_dialog.h"
 #include "dialogs/registration.h"
 
 class QLineEdit;
@@ -9,11 +9,10 @@ class QComboBox;
 
 namespace kvizor {
 
-class DialogPanel;
 class TMaster;
 
 // TFM_Reg000 .. TFM_Reg004: one window built from the variant's description.
-class RegistrationWindow final : public QDialog, private RegistrationView {
+class RegistrationWindow final : public FormDialog<RegistrationView> {
   Q_OBJECT
 
  public:
@@ -38,8 +37,6 @@ class RegistrationWindow final : public QDialog, private RegistrationView {
   void SelectAll(RegField field) override;
   void Focus(RegField field) override;
   void ShowHeader(const std::string& subject, const std::string& comment) override;
-  void ShowFooter(const std::string& text) override;
-  void Close(bool accepted) override;
 
   QLineEdit* Edit(RegField field) const;
   QComboBox* List(RegField field) const;
@@ -48,7 +45,6 @@ class RegistrationWindow final : public QDialog, private RegistrationView {
   RegistrationLogic logic_;
   QLineEdit* subject_ = nullptr;
   QLineEdit* comment_ = nullptr;
-  DialogPanel* footer_ = nullptr;
   std::map<RegField, QWidget*> controls_;
 };
 
