@@ -8,12 +8,12 @@ std::unique_ptr<TBank> MakeBank(std::int32_t subject, std::int32_t exchange,
   bank->Subject = subject;
   bank->Exchange = exchange;
   bank->Counter = static_cast<std::int32_t>(tasks.size());
-  for (const TaskSpec& spec : tasks) {
+  for (const TaskSpec& shape : tasks) {
     auto task = std::make_unique<TTask>();
-    task->Choice = spec.choice;
-    task->Weight = spec.weight;
-    task->Number = static_cast<std::int32_t>(spec.variants.size());
-    for (const VariantSpec& variant : spec.variants) {
+    task->Choice = shape.choice;
+    task->Weight = shape.weight;
+    task->Number = static_cast<std::int32_t>(shape.variants.size());
+    for (const VariantSpec& variant : shape.variants) {
       auto ques = std::make_unique<TQues>();
       ques->Param0 = variant.param0;
       ques->Answer = variant.answer;
@@ -29,8 +29,8 @@ std::unique_ptr<TBank> MakeBank(std::int32_t subject, std::int32_t exchange,
 std::unique_ptr<TBank> MakeUniformBank(std::int32_t subject, std::int32_t exchange,
                                        std::int32_t count, std::int32_t variants,
                                        std::int32_t choice, std::int32_t weight) {
-  TaskSpec spec{choice, weight, std::vector<VariantSpec>(variants, VariantSpec{0, "1"})};
-  return MakeBank(subject, exchange, std::vector<TaskSpec>(count, spec));
+  TaskSpec shape{choice, weight, std::vector<VariantSpec>(variants, VariantSpec{0, "1"})};
+  return MakeBank(subject, exchange, std::vector<TaskSpec>(count, shape));
 }
 
 }  // namespace kvizor::testing

@@ -131,13 +131,13 @@ struct ClipSpec {
   std::int32_t weight, param0, max_b;
 };
 
-void WriteClip(TManual& manual, std::int32_t clip, const ClipSpec& spec) {
+void WriteClip(TManual& manual, std::int32_t clip, const ClipSpec& wanted) {
   const std::string section = ClipSection(clip);
-  manual.WriteString(section, "Answer", spec.answer);
-  manual.WriteString(section, "Resp", spec.response);
-  manual.WriteInteger(section, "Weight", spec.weight);
-  manual.WriteInteger(section, "Param0", spec.param0);
-  manual.WriteInteger(section, "MaxB", spec.max_b);
+  manual.WriteString(section, "Answer", wanted.answer);
+  manual.WriteString(section, "Resp", wanted.response);
+  manual.WriteInteger(section, "Weight", wanted.weight);
+  manual.WriteInteger(section, "Param0", wanted.param0);
+  manual.WriteInteger(section, "MaxB", wanted.max_b);
 }
 
 TEST(ScoreClipTest, RunningTotalsOverTheLog) {
