@@ -110,7 +110,7 @@ std::vector<std::string> RegionItems() {
                                            "Республика Беларусь"};
   std::vector<std::string> items;
   for (const char* name : kNames) {
-    char code[8];
+    char code[16];
     std::snprintf(code, sizeof code, "%.2d ", static_cast<int>(items.size()) + 1);
     items.push_back(code + Cp1251FromUtf8(name));
   }
@@ -119,7 +119,10 @@ std::vector<std::string> RegionItems() {
 
 FieldRule Choice(RegField id, const char* key, const char* word_utf8, ListValue value,
                  std::vector<std::string> items, int visible_items = 8) {
-  FieldRule rule{id, key, FieldCheck::kChoice};
+  FieldRule rule;
+  rule.id = id;
+  rule.key = key;
+  rule.check = FieldCheck::kChoice;
   rule.word = Cp1251FromUtf8(word_utf8);
   rule.list_value = value;
   rule.items = std::move(items);
@@ -129,7 +132,12 @@ FieldRule Choice(RegField id, const char* key, const char* word_utf8, ListValue 
 
 FieldRule Edit(RegField id, const char* key, FieldCheck check, bool (*filter)(unsigned char),
                int max_length, int lo = 0, int hi = 0) {
-  FieldRule rule{id, key, check, lo, hi};
+  FieldRule rule;
+  rule.id = id;
+  rule.key = key;
+  rule.check = check;
+  rule.lo = lo;
+  rule.hi = hi;
   rule.key_filter = filter;
   rule.max_length = max_length;
   return rule;

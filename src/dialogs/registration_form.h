@@ -46,9 +46,9 @@ enum class FieldCheck {
 enum class ListValue { kIndexPlusOne, kIndexPlusOneMod10, kIndex };
 
 struct FieldRule {
-  RegField id;
+  RegField id{};
   std::string key;  // the store key and the control's role: CB_<key> or ET_<key>
-  FieldCheck check;
+  FieldCheck check{};
   int lo = 0, hi = 0;  // numeric checks
   std::string word;    // the missing choice, CP1251
   ListValue list_value = ListValue::kIndexPlusOne;
@@ -68,7 +68,7 @@ inline bool IsList(const FieldRule& rule) {
 enum class FieldLook { kUsual, kNumberPlate };
 
 struct FieldPlacement {
-  RegField id;
+  RegField id{};
   std::string label_role;  // ST_<role>
   std::string caption;     // CP1251
   Rect label;
