@@ -146,6 +146,12 @@ void TFM_Desktop::closeEvent(QCloseEvent* event) {
   QTimer::singleShot(0, this, [this] { EndLoop(kClosedFromOutside); });
 }
 
+void TFM_Desktop::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+}
+
 TFM_Desktop::Outcome TFM_Desktop::exec() {
   show();
   return static_cast<Outcome>(loop_.exec());

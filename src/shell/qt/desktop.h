@@ -59,6 +59,8 @@ class TFM_Desktop : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The launcher stays on screen: a minimise request is undone.
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildStatistics();
