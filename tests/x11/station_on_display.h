@@ -32,6 +32,7 @@ class StationOnDisplay {
   ~StationOnDisplay();
 
   bool Started() const { return pid_ != 0; }
+  pid_t Pid() const { return pid_; }
   XDesktop& Desktop() { return desktop_; }
   const std::filesystem::path& Folder() const { return folder_.Root(); }
   // Waits for the program to end: its exit code, -1 if it did not.
