@@ -68,7 +68,17 @@ StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_pass
   fs::copy_file(KVIZOR_STATION, Folder() / "kvizor");
   if (!exit_password.empty())
     std::ofstream(Folder() / "kvizor.ini") << "[passwd]\npassword=" << exit_password << "\n";
-  pid_ = Spawn({(Folder() / "kvizor").string()}, server.Display(), Folder().string());
+  Start();
+}
+
+void StationOnDisplay::Start() {
+  pid_ = Spawn({(Folder() / "kvizor").string()}, display_, Folder().string());
+}
+
+bool StationOnDisplay::Restart() {
+  Stop(pid_);
+  Start();
+  return pid_ != 0;
 }
 
 StationOnDisplay::~StationOnDisplay() {
@@ -112,15 +122,27 @@ WindowId StationOnDisplay::PressStart() {
 }
 
 WindowId StationOnDisplay::LogIn(const std::string& host, const std::string& user) {
+  if (!EnterLogin(host, user)) return 0;
+  return desktop_.WaitForWindow(kRegistration);
+}
+
+WindowId StationOnDisplay::Resume(const std::string& host, const std::string& user,
+                                  const std::string& stage) {
+  if (!EnterLogin(host, user)) return 0;
+  AnswerYes();  // "Продолжить сеанс тестирования?"
+  return desktop_.WaitForWindow(stage);
+}
+
+bool StationOnDisplay::EnterLogin(const std::string& host, const std::string& user) {
   const WindowId login = desktop_.WaitForWindow(kLogin);
-  if (login == 0) return 0;
+  if (login == 0) return false;
   Fill(login, kPasswordX, kPasswordY, kBankPassword);
   // The only bank beside the program is the first in the list.
   desktop_.Keys("shift+Tab Down");
   Fill(login, kHostX, kHostY, host);
   Fill(login, kUserX, kUserY, user);
   desktop_.Keys("Return");
-  return desktop_.WaitForWindow(kRegistration);
+  return true;
 }
 
 WindowId StationOnDisplay::Register() {
@@ -135,22 +157,24 @@ WindowId StationOnDisplay::Register() {
 }
 
 WindowId StationOnDisplay::TakeTest() {
-  // "Далее" is held back for a moment after each move: press it until the
-  // next page comes.
-  const std::string pages[] = {kFirstTask, kLastTask};
   WindowId test = desktop_.WaitForWindow(kInstruction);
-  for (const std::string& page : pages) {
-    WindowId next = 0;
-    for (int tries = 0; test != 0 && next == 0 && tries < 20; ++tries) {
-      desktop_.Click(test, kMoveX, kTestButtonsY);
-      next = desktop_.WaitForWindow(page, 0.5);
-    }
-    test = next;
-  }
+  test = PressMoveUntil(test, kFirstTask);
+  test = PressMoveUntil(test, kLastTask);
   if (test == 0) return 0;
   desktop_.Click(test, kExitX, kTestButtonsY);
   AnswerYes();
   return desktop_.WaitForWindow(kResult);
+}
+
+WindowId StationOnDisplay::PressMoveUntil(WindowId test, const std::string& next_title) {
+  // "Далее" is held back for a moment after each move: press it until the
+  // next window or page comes.
+  WindowId next = 0;
+  for (int tries = 0; test != 0 && next == 0 && tries < 20; ++tries) {
+    desktop_.Click(test, kMoveX, kTestButtonsY);
+    next = desktop_.WaitForWindow(next_title, 0.5);
+  }
+  return next;
 }
 
 void StationOnDisplay::AnswerYes() {

@@ -22,6 +22,7 @@ inline const std::string kInstruction = "Тест - Инструкция";
 inline const std::string kFirstTask = "Тест - Представлено заданий 1 из 2";
 inline const std::string kLastTask = "Тест - Представлено заданий 2 из 2";
 inline const std::string kResult = "Результат - Сеанс тестирования прерван";
+inline const std::string kResultOutOfTime = "Результат - Истекло отведённое время";
 inline const std::string kBox = "Квизор";
 inline const std::string kBankPassword = "xtest";
 
@@ -38,14 +39,23 @@ class StationOnDisplay {
   // Waits for the program to end: its exit code, -1 if it did not.
   int WaitForExit(double seconds = 20);
   bool Running() const;
+  // Kills the program, as a power cut would, and starts it again in the
+  // same folder.
+  bool Restart();
 
   // Each step acts on the window it names and returns the window it leads
   // to (0 when that did not come).
   WindowId Launcher();
   WindowId PressStart();
   WindowId LogIn(const std::string& host, const std::string& user);
+  // Logs in with the numbers of an interrupted session and answers Да to
+  // resuming it: the window of the stage it resumes in.
+  WindowId Resume(const std::string& host, const std::string& user, const std::string& stage);
   WindowId Register();
   WindowId TakeTest();
+  // Presses the test window's "Далее" until the window with this title is
+  // on screen.
+  WindowId PressMoveUntil(WindowId test, const std::string& next_title);
   // Answers the question box that is open with Да.
   void AnswerYes();
   // Leaves the window with Escape and confirms: the window it leads to.
@@ -58,6 +68,8 @@ class StationOnDisplay {
  private:
   // Clicks into the field and types over its text.
   void Fill(WindowId window, int x, int y, const std::string& text);
+  bool EnterLogin(const std::string& host, const std::string& user);
+  void Start();
 
   testing::ScratchDir folder_;
   XDesktop desktop_;

@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "kvizor/installation_settings.h"
 #include "station_on_display.h"
+#include "storage/manual.h"
+#include "storage/masker.h"
 
 namespace kvizor::x11 {
 namespace {
@@ -58,6 +61,30 @@ TEST_F(StationX11, LauncherComesBackAfterEachEnding) {
     ASSERT_NE(ending.end(station), 0u) << "the launcher did not come back";
     EXPECT_TRUE(station.Running());
   }
+}
+
+// A session cut off in the test resumes after the program is started again,
+// and the time limit ends it: the launcher comes back after that ending too.
+TEST_F(StationX11, ResumedTestEndsAtTheTimeLimitAndTheLauncherComesBack) {
+  StationOnDisplay station(*server_);
+  ASSERT_NE(station.PressStart(), 0u);
+  ASSERT_NE(station.LogIn("003", "001"), 0u);
+  ASSERT_NE(station.Register(), 0u);
+  ASSERT_TRUE(station.Restart());
+  // Only a moment of the bank's 30 minutes is left.
+  const std::string protocol = (station.Folder() / "003-001.p").string();
+  TManual record;
+  ASSERT_TRUE(LoadProtocol(record, protocol, settings::kProtocolPassphrase));
+  record.WriteInteger("Info", "Time", 30 * 60000 - 1000);
+  ASSERT_TRUE(SaveProtocol(record, protocol, settings::kProtocolPassphrase));
+
+  ASSERT_NE(station.PressStart(), 0u);
+  // The clock runs from the first task on.
+  const WindowId test = station.Resume("003", "001", kInstruction);
+  ASSERT_NE(test, 0u) << "the session did not resume in the test";
+  const WindowId result = station.PressMoveUntil(test, kResultOutOfTime);
+  ASSERT_NE(result, 0u) << "the time limit did not end the resumed test";
+  EXPECT_NE(station.LeaveWithEscape(result, kLauncher), 0u);
 }
 
 // Alt+F4, a pager's close request and a minimise request leave every
