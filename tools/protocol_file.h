@@ -1,6 +1,8 @@
 #pragma once
 // Reading a protocol file with the installation's passphrase.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "storage/manual.h"
 
@@ -9,5 +11,9 @@ namespace kvizor::tool {
 // Fills `store` from the protocol file; throws Failure with the reason
 // (missing file, or damaged / keyed for another installation).
 void ReadProtocolFile(const std::string& path, TManual& store);
+
+// The protocol files (*.p) of a folder in name order; throws Failure when
+// the folder cannot be listed.
+std::vector<std::filesystem::path> ProtocolFiles(const std::string& folder);
 
 }  // namespace kvizor::tool
