@@ -17,6 +17,11 @@ void ReadProtocolFile(const std::string& path, TManual& store) {
   throw Failure("Файл протокола повреждён или записан на другой установке\n" + path);
 }
 
+std::string ReasonOf(const Failure& failure) {
+  const std::string message = failure.what();
+  return message.substr(0, message.find('\n'));
+}
+
 std::vector<std::filesystem::path> ProtocolFiles(const std::string& folder) {
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);

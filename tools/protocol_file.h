@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "storage/manual.h"
 
 namespace kvizor::tool {
@@ -11,6 +12,9 @@ namespace kvizor::tool {
 // Fills `store` from the protocol file; throws Failure with the reason
 // (missing file, or damaged / keyed for another installation).
 void ReadProtocolFile(const std::string& path, TManual& store);
+
+// The reason of a ReadProtocolFile failure without the path that follows it.
+std::string ReasonOf(const Failure& failure);
 
 // The protocol files (*.p) of a folder in name order; throws Failure when
 // the folder cannot be listed.

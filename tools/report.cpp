@@ -41,9 +41,7 @@ Folder ReadFolder(const std::string& folder) {
     try {
       ReadProtocolFile(path.string(), store);
     } catch (const Failure& failure) {
-      std::string reason = failure.what();
-      reason.resize(reason.find('\n') == std::string::npos ? reason.size() : reason.find('\n'));
-      read.skipped.push_back({path.filename().string(), reason});
+      read.skipped.push_back({path.filename().string(), ReasonOf(failure)});
       continue;
     }
     read.sessions.push_back(ReadSessionFacts(store));

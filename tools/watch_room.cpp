@@ -22,9 +22,7 @@ SessionLine ReadLine(const std::filesystem::path& path, std::int64_t size) {
     try {
       ReadProtocolFile(path.string(), store);
     } catch (const Failure& failure) {
-      line.name = failure.what();
-      line.name.resize(line.name.find('\n') == std::string::npos ? line.name.size()
-                                                                 : line.name.find('\n'));
+      line.problem = ReasonOf(failure);
       line.stage = "—";
       return line;
     }
@@ -57,14 +55,17 @@ std::string AgeText(std::time_t seconds) {
 }
 
 std::string Row(const SessionLine& line, std::time_t now) {
+  if (!line.problem.empty())
+    return Pad(line.session, 9) + line.problem + ", сохранён " + AgeText(now - line.saved);
   const std::string task = line.task_count > 0 ? std::to_string(line.tasks_seen) + " из " +
                                                      std::to_string(line.task_count)
                                                : "";
   const std::string minutes =
       std::to_string(line.minutes) + (line.limit > 0 ? " из " + std::to_string(line.limit) : "");
   return Pad(line.session, 9) + Pad(line.name, 32) + Pad(line.stage, 13) + Pad(task, 11) +
-         Pad(minutes, 10) + Pad(AgeText(now - line.saved), 14) +
-         (StationStopped(line, now) ? "СТАНЦИЯ НЕ СОХРАНЯЕТ" : "");
+         Pad(minutes, 10) +
+         (StationStopped(line, now) ? Pad(AgeText(now - line.saved), 14) + "СТАНЦИЯ НЕ СОХРАНЯЕТ"
+                                    : AgeText(now - line.saved));
 }
 
 }  // namespace

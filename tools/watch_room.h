@@ -12,7 +12,8 @@ namespace kvizor::tool {
 // What a proctor needs of one session. Texts are UTF-8.
 struct SessionLine {
   std::string session;  // station-participant, from the file name
-  std::string name;     // full name, or why the file cannot be read
+  std::string problem;  // why the file cannot be read, or empty
+  std::string name;     // full name
   std::string stage;    // StageWord, or "—" for an unreadable file
   int tasks_seen = 0, task_count = 0;
   int minutes = 0, limit = 0;  // limit 0: none
