@@ -18,8 +18,8 @@ table.tasks{border-collapse:collapse;font-size:13px}
 table.tasks th,table.tasks td{border:1px solid #ccc;padding:3px 6px;vertical-align:top}
 table.tasks th{background:#eef}
 table.tasks tr.look{background:#fde2e2}
-td.num{text-align:right}.concern{color:#b00;font-weight:bold}
-img.thumb{max-width:120px;max-height:90px;border:1px solid #999}
+td.num{text-align:right}td.answers{white-space:nowrap}.concern{color:#b00;font-weight:bold}
+img.thumb{max-width:160px;max-height:120px;border:1px solid #999}
 .bar{fill:#36c}.dot{fill:#36c}.dot.look{fill:#d22}.zone{fill:#fde2e2}
 svg text{font-size:11px;fill:#333}
 )";
@@ -99,9 +99,10 @@ std::string Scatter(const std::vector<TaskStats>& tasks) {
   for (const TaskStats& task : tasks) {
     if (!task.facility || !task.discrimination) continue;
     const std::string look = TaskConcerns(task).empty() ? "dot" : "dot look";
-    out += "<circle class=\"" + look + "\" cx=\"" + FormatNumber(x(*task.facility), 1) +
-           "\" cy=\"" + FormatNumber(y(*task.discrimination), 1) + "\" r=\"4\"><title>" +
-           std::to_string(task.task) + "</title></circle>";
+    const double cx = x(*task.facility), cy = y(*task.discrimination);
+    out += "<circle class=\"" + look + "\" cx=\"" + FormatNumber(cx, 1) + "\" cy=\"" +
+           FormatNumber(cy, 1) + "\" r=\"4\"/><text x=\"" + FormatNumber(cx + 5, 1) + "\" y=\"" +
+           FormatNumber(cy - 3, 1) + "\">" + std::to_string(task.task) + "</text>";
   }
   return out +
          "</svg><figcaption>Трудность (лёгкость, %) и различающая способность "
@@ -137,8 +138,9 @@ std::string TaskRow(const TaskStats& task, const std::string& thumbnail) {
          "<td class=\"num\">" + std::to_string(task.presented) + "</td><td class=\"num\">" +
          Figure(task.facility, 1) + "</td><td class=\"num\">" + Figure(task.sd, 2) +
          "</td><td class=\"num\">" + Figure(task.discrimination, 2) + "</td><td class=\"num\">" +
-         Figure(task.mean_time_s, 0) + "</td><td>" + Variants(task.variants) + "</td><td>" +
-         Responses(task.responses) + "</td><td>" + notes + "</td></tr>\n";
+         Figure(task.mean_time_s, 0) + "</td><td>" + Variants(task.variants) +
+         "</td><td class=\"answers\">" + Responses(task.responses) + "</td><td>" + notes +
+         "</td></tr>\n";
 }
 
 std::string TaskTable(const BankStats& bank, const std::map<int, std::string>* thumbnails) {

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <langinfo.h>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -20,7 +21,8 @@ const char kWatchUsage[] =
     "участник, ФИО, этап (вход, регистрация, анкета, тест, результат), сколько\n"
     "заданий из скольких показано, минуты из отведённых и когда файл сохранён.\n"
     "Станция в тесте, не сохранявшая файл больше двух минут, отмечена.\n"
-    "Таблица обновляется на месте; q или Ctrl+C - выход.\n"
+    "Таблица обновляется на месте; стрелки, PgUp, PgDn, Home, End листают её;\n"
+    "q или Ctrl+C - выход.\n"
     "  --interval С   обновлять раз в С секунд (1..3600, по умолчанию 2)\n"
     "  --once         напечатать таблицу один раз и выйти\n";
 
@@ -38,19 +40,50 @@ void UseUtf8Locale() {
   if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+// Rows 0 and 1 are the summary and the titles and always stay; the session
+// rows below them scroll from `first`.
 void Draw(const std::vector<std::string>& table, const std::vector<SessionLine>& lines,
-          std::time_t now) {
+          std::time_t now, std::size_t first) {
   erase();
-  const auto width = static_cast<std::size_t>(COLS > 0 ? COLS : 80);
-  for (std::size_t row = 0; row < table.size() && row < static_cast<std::size_t>(LINES); ++row) {
-    // Rows 0 and 1 are the summary and the titles; sessions follow.
-    const bool stopped = row >= 2 && StationStopped(lines[row - 2], now);
-    const bool title = row == 1;
-    if (stopped || title) attron(stopped ? A_REVERSE | A_BOLD : A_BOLD);
-    mvaddstr(static_cast<int>(row), 0, FitToWidth(table[row], width - 1).c_str());
-    if (stopped || title) attroff(A_REVERSE | A_BOLD);
+  const auto width = static_cast<std::size_t>(COLS > 1 ? COLS - 1 : 79);
+  attron(A_BOLD);
+  mvaddstr(1, 0, FitToWidth(table[1], width).c_str());
+  attroff(A_BOLD);
+  mvaddstr(0, 0, FitToWidth(table[0], width).c_str());
+  for (int row = 2; row < LINES && first + row < table.size(); ++row) {
+    const bool stopped = StationStopped(lines[first + row - 2], now);
+    if (stopped) attron(A_REVERSE | A_BOLD);
+    mvaddstr(row, 0, FitToWidth(table[first + row], width).c_str());
+    if (stopped) attroff(A_REVERSE | A_BOLD);
   }
   refresh();
+}
+
+// The first session row shown after a scrolling key, kept on the table.
+std::size_t Scrolled(int key, std::size_t first, std::size_t sessions) {
+  const std::size_t page = LINES > 3 ? static_cast<std::size_t>(LINES - 3) : 1;
+  switch (key) {
+    case KEY_DOWN:
+      ++first;
+      break;
+    case KEY_UP:
+      first = first > 0 ? first - 1 : 0;
+      break;
+    case KEY_NPAGE:
+      first += page;
+      break;
+    case KEY_PPAGE:
+      first = first > page ? first - page : 0;
+      break;
+    case KEY_HOME:
+      first = 0;
+      break;
+    case KEY_END:
+      first = sessions;
+      break;
+  }
+  const std::size_t visible = LINES > 2 ? static_cast<std::size_t>(LINES - 2) : 1;
+  return std::min(first, sessions > visible ? sessions - visible : 0);
 }
 
 // Until q or Ctrl+C. Raw mode delivers Ctrl+C as a key, so the terminal is
@@ -64,13 +97,14 @@ void RunLive(RoomScan& scan, const std::string& folder, int interval_s) {
   keypad(stdscr, TRUE);
   timeout(interval_s * 1000);
   try {
-    for (;;) {
-      scan.Refresh();
+    std::size_t first = 0;
+    for (int key = ERR; key != 'q' && key != 'Q' && key != 3; key = getch()) {
+      // Only the timeout reads the folder again; keys just move the view.
+      if (key == ERR) scan.Refresh();
       const auto lines = scan.Lines();
       const std::time_t now = std::time(nullptr);
-      Draw(RoomTable(folder, lines, now), lines, now);
-      const int key = getch();
-      if (key == 'q' || key == 'Q' || key == 3) break;
+      first = Scrolled(key, first, lines.size());
+      Draw(RoomTable(folder, lines, now), lines, now, first);
     }
   } catch (...) {
     endwin();

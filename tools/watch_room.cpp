@@ -62,7 +62,7 @@ std::string Row(const SessionLine& line, std::time_t now) {
                                                : "";
   const std::string minutes =
       std::to_string(line.minutes) + (line.limit > 0 ? " из " + std::to_string(line.limit) : "");
-  return Pad(line.session, 9) + Pad(line.name, 32) + Pad(line.stage, 13) + Pad(task, 11) +
+  return Pad(line.session, 9) + Pad(line.name, 24) + Pad(line.stage, 13) + Pad(task, 11) +
          Pad(minutes, 10) +
          (StationStopped(line, now) ? Pad(AgeText(now - line.saved), 14) + "СТАНЦИЯ НЕ СОХРАНЯЕТ"
                                     : AgeText(now - line.saved));
@@ -117,7 +117,7 @@ std::vector<std::string> RoomTable(const std::string& folder, const std::vector<
   std::vector<std::string> table = {
       "Папка " + folder + "   сеансов: " + std::to_string(lines.size()) + ", в тесте: " +
           std::to_string(testing) + ", не сохраняют: " + std::to_string(stopped) + "   " + clock,
-      Pad("Сеанс", 9) + Pad("ФИО", 32) + Pad("Этап", 13) + Pad("Задание", 11) + Pad("Минуты", 10) +
+      Pad("Сеанс", 9) + Pad("ФИО", 24) + Pad("Этап", 13) + Pad("Задание", 11) + Pad("Минуты", 10) +
           "Сохранён"};
   for (const SessionLine& line : lines) table.push_back(Row(line, now));
   return table;

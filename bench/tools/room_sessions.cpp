@@ -69,14 +69,15 @@ class Examinee {
   std::string Answer(TManual& store, const std::string& section, int task) {
     const double difficulty = std::sin(task * 2.1) * 1.5;
     const double chance = 1 / (1 + std::exp(-1.7 * (ability_ - difficulty)));
-    if (Uniform() < chance) return FirstAlternative(store.ReadString(section, "Answer", ""));
+    const std::string right = FirstAlternative(store.ReadString(section, "Answer", ""));
+    if (Uniform() < chance) return right;
     if (Uniform() < 0.08) return "";
-    if (store.ReadInteger(section, "SortID", 0) == 2)
-      return Misspelt(FirstAlternative(store.ReadString(section, "Answer", "")));
-    // Wrong options lean towards the first ones, so a late one may stay unchosen.
+    if (store.ReadInteger(section, "SortID", 0) == 2) return Misspelt(right);
+    // Any other button.
     const int options = OptionsOf(store.ReadInteger(section, "TypeID", 0));
-    const int option = 1 + static_cast<int>(Pick(options) * Uniform());
-    return std::to_string(option);
+    std::string wrong = right;
+    while (wrong == right) wrong = std::to_string(1 + Pick(options));
+    return wrong;
   }
 
   int TaskSeconds() { return 10 + static_cast<int>(Pick(40)); }
