@@ -1,5 +1,6 @@
 // report: item analysis of the banks behind a folder of protocol files, for
 // bank authors.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -74,6 +75,11 @@ int RunReport(const Arguments& argv) {
     std::fputs(ReportJson(banks, folder.skipped).c_str(), stdout);
     return 0;
   }
+  if (bank && std::none_of(banks.begin(), banks.end(), [&](const BankStats& analysed) {
+        return analysed.subject == thumbnails.subject && analysed.comment == thumbnails.comment;
+      }))
+    std::fprintf(stderr, "Банк %s не встречается в протоколах папки: рисунков не будет.\n",
+                 bank->c_str());
   WriteFile(*html, ReportHtml(banks, folder.skipped, thumbnails));
   std::printf("Банков: %zu, пропущено файлов: %zu, записано в %s\n", banks.size(),
               folder.skipped.size(), html->c_str());

@@ -136,6 +136,56 @@ TEST_F(Report, HtmlMarksTheTasksToLookAtAndNeedsNothingFromOutside) {
     EXPECT_NE(page.find(concern), std::string::npos) << concern;
 }
 
+// The fixture's bank 1 with a text picture for each task.
+const char kProbaBank[] = R"([Bank]
+Subject=1
+Comment=Проба
+[Test]
+PassWord=proba
+[Task_001]
+Weight=1
+[Ques_001_001]
+TypeID=4
+Answer=2
+Text=Первое
+[Task_002]
+Weight=1
+[Ques_002_001]
+SortID=1
+TypeID=2
+Answer=13
+Text=Второе
+[Task_003]
+Weight=1
+[Ques_003_001]
+SortID=2
+TypeID=1
+Answer=Москва
+Text=Третье
+)";
+
+TEST_F(Report, HtmlShowsThePicturesOfTheGivenBankOnly) {
+  folder_.Write("source/bank.ini", kProbaBank);
+  const std::string bank = folder_.Path("proba.tst"), page = folder_.Path("report.html");
+  ASSERT_EQ(RunTool({"bank-build", folder_.Path("source"), bank}).code, 0);
+  const ToolRun run =
+      RunTool({"report", folder_.Path(""), "--html", page, "--bank", bank, "--password", "proba"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string html = ReadWholeFile(page);
+  // Three tasks of bank 1; bank 2 has no picture column.
+  const std::string picture = "<img class=\"thumb\" alt=\"\" src=\"data:image/png;base64,";
+  std::size_t pictures = 0;
+  for (std::size_t at = html.find(picture); at != std::string::npos;
+       at = html.find(picture, at + 1))
+    ++pictures;
+  EXPECT_EQ(pictures, 3u);
+
+  const ToolRun wrong =
+      RunTool({"report", folder_.Path(""), "--html", page, "--bank", bank, "--password", "wrong"});
+  EXPECT_EQ(wrong.code, 1);
+  EXPECT_NE(wrong.err.find("Неправильный пароль."), std::string::npos) << wrong.err;
+}
+
 TEST(ReportUsage, OneOutputIsRequired) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"report", "."},
                                                {"report", ".", "--json", "--html", "x.html"},
