@@ -22,20 +22,10 @@ const char* const kSurnames[] = {"Иванова",  "Петров",   "Смир�
                                  "Васильев", "Соколова", "Михайлов", "Новикова", "Фёдоров"};
 const char* const kNames[] = {"Анна", "Борис", "Вера", "Глеб", "Дарья", "Егор", "Жанна", "Илья"};
 
-// The first accepted response of an answer key ("==" is a literal "=").
-std::string FirstAlternative(const std::string& key) {
-  std::string out;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (key[i] != '=') {
-      out += key[i];
-    } else if (i + 1 < key.size() && key[i + 1] == '=') {
-      out += '=';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return out;
+// A response the key accepts: its text up to the first "=" (the banks used
+// here write no literal "=", which a key spells "==").
+std::string RightResponse(const std::string& key) {
+  return key.substr(0, key.find('='));
 }
 
 // A near miss of a right text: the last digit off by one, or the last letter
@@ -69,7 +59,7 @@ class Examinee {
   std::string Answer(TManual& store, const std::string& section, int task) {
     const double difficulty = std::sin(task * 2.1) * 1.5;
     const double chance = 1 / (1 + std::exp(-1.7 * (ability_ - difficulty)));
-    const std::string right = FirstAlternative(store.ReadString(section, "Answer", ""));
+    const std::string right = RightResponse(store.ReadString(section, "Answer", ""));
     if (Uniform() < chance) return right;
     if (Uniform() < 0.08) return "";
     if (store.ReadInteger(section, "SortID", 0) == 2) return Misspelt(right);
