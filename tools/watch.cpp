@@ -36,8 +36,8 @@ void PrintOnce(RoomScan& scan, const std::string& folder) {
 
 // Cyrillic needs a UTF-8 locale for the wide-character curses.
 void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_ALL, "C.UTF-8");
+  std::setlocale(LC_CTYPE, "");
+  if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // Rows 0 and 1 are the summary and the titles and always stay; the session
