@@ -113,6 +113,13 @@ TEST(RoomScan, ReadsOnlyFilesWhoseTimeOrSizeChanged) {
   EXPECT_EQ(lines.back().stage, "—");
 }
 
+TEST(FitToWidth, CutsWholeCharactersNotBytes) {
+  EXPECT_EQ(tool::FitToWidth("Иванова Анна", 7), "Иванова");
+  EXPECT_EQ(tool::FitToWidth("005-012 Ёж", 9), "005-012 Ё");
+  EXPECT_EQ(tool::FitToWidth("Ёж", 5), "Ёж");
+  EXPECT_EQ(tool::FitToWidth("abc", 0), "");
+}
+
 TEST(WatchUsage, IntervalMustBeAWholeNumberOfSeconds) {
   for (const char* interval : {"0", "abc", "3601"}) {
     const ToolRun run = RunTool({"watch", ".", "--interval", interval, "--once"});
