@@ -57,7 +57,7 @@ QString LongTimeText() {
 
 TFM_Desktop::TFM_Desktop(std::function<void()> run_session, std::string exit_password,
                          QWidget* parent)
-    : QDialog(parent),
+    : QWidget(parent),
       run_session_(std::move(run_session)),
       state_(std::move(exit_password)),
       random_(std::random_device{}()) {
@@ -132,7 +132,7 @@ void TFM_Desktop::Btn_ExitClick() {
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (state_.TryExit(accepted, dialog.Password->text().toStdString())) {
     exit_granted_ = true;
-    done(QDialog::Accepted);
+    EndLoop(kExitGranted);
     return;
   }
   LbExits->setText(QString::number(state_.ExitCount()));
@@ -143,7 +143,23 @@ void TFM_Desktop::closeEvent(QCloseEvent* event) {
   // A close request from outside ends the program, but through the
   // launcher's own loop rather than by closing the window under it.
   event->ignore();
-  QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+  QTimer::singleShot(0, this, [this] { EndLoop(kClosedFromOutside); });
+}
+
+void TFM_Desktop::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+}
+
+TFM_Desktop::Outcome TFM_Desktop::exec() {
+  show();
+  return static_cast<Outcome>(loop_.exec());
+}
+
+void TFM_Desktop::EndLoop(Outcome outcome) {
+  hide();
+  loop_.exit(outcome);
 }
 
 }  // namespace kvizor
