@@ -106,17 +106,6 @@ Row ReadRow(const std::filesystem::path& path) {
   return row;
 }
 
-std::vector<std::filesystem::path> ProtocolFiles(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) throw Failure("Не могу открыть папку\n" + folder);
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : it)
-    if (entry.path().extension() == ".p" && !entry.is_directory()) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 void ShowProgress(std::size_t done, std::size_t total) {
   constexpr std::size_t kWidth = 30;
   const std::size_t filled = done * kWidth / total;
