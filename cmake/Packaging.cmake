@@ -24,6 +24,10 @@ install(CODE "file(GLOB banks \"${CMAKE_BINARY_DIR}/bin/*.tst\")
   file(INSTALL \${banks} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${KVIZOR_HOME}\")")
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/kvizor-launch.sh DESTINATION usr/bin RENAME kvizor)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kvizor.desktop DESTINATION usr/share/applications)
+# The exam-room session the display manager offers.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-session DESTINATION usr/bin)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-exam.desktop DESTINATION usr/share/xsessions)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/openbox-exam.xml DESTINATION usr/share/kvizor)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/launcher/logo.xpm
         DESTINATION usr/share/pixmaps RENAME kvizor.xpm)
 
@@ -35,6 +39,9 @@ set(CPACK_PACKAGE_CONTACT "Kvizor team <kvizor@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Examinee's station of a computer-based testing service")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+# The exam-room session needs a window manager and the X tools it sets the
+# server up with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation2, fonts-dejavu-core, openbox, x11-xkb-utils, x11-xserver-utils, x11-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)

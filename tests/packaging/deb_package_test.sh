@@ -30,9 +30,11 @@ contents=$(dpkg-deb -c "$deb")
 
 check "section is education" test "$(dpkg-deb -f "$deb" Section)" = education
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = kvizor
+check "depends on openbox" grep -q openbox <<<"$(dpkg-deb -f "$deb" Depends)"
 for path in ./opt/kvizor/kvizor ./opt/kvizor/demo.tst ./opt/kvizor/adaptive.tst \
             ./usr/bin/kvizor ./usr/bin/kvizor-tool ./usr/share/applications/kvizor.desktop \
-            ./usr/share/pixmaps/kvizor.xpm; do
+            ./usr/share/pixmaps/kvizor.xpm ./usr/bin/kvizor-session \
+            ./usr/share/xsessions/kvizor-exam.desktop ./usr/share/kvizor/openbox-exam.xml; do
   check "contains $path" grep -q " $path\$" <<<"$contents"
 done
 for program in opt/kvizor/kvizor usr/bin/kvizor-tool; do

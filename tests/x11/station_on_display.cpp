@@ -62,8 +62,8 @@ void BuildBank(const fs::path& folder) {
 
 }  // namespace
 
-StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_password)
-    : desktop_(server.Display()), display_(server.Display()) {
+StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_password, Launch launch)
+    : desktop_(server.Display()), display_(server.Display()), launch_(launch) {
   BuildBank(Folder());
   fs::copy_file(KVIZOR_STATION, Folder() / "kvizor");
   if (!exit_password.empty())
@@ -72,7 +72,19 @@ StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_pass
 }
 
 void StationOnDisplay::Start() {
-  pid_ = Spawn({(Folder() / "kvizor").string()}, display_, Folder().string());
+  const std::string station = (Folder() / "kvizor").string();
+  if (launch_ == Launch::kProgram) {
+    pid_ = Spawn({station}, display_, Folder().string());
+    return;
+  }
+  // The session keeps its protocols in the folder its configuration names.
+  const fs::path conf = Folder() / "session.conf";
+  std::ofstream(conf) << "# the room's protocol folder\nfolder = " << Folder().string() << "\n";
+  fs::create_directories(Folder() / "home");
+  pid_ = Spawn({KVIZOR_SOURCE_DIR "/packaging/exam/kvizor-session"}, display_, "/",
+               {"HOME=" + (Folder() / "home").string(), "KVIZOR_STATION=" + station,
+                "KVIZOR_OPENBOX_RC=" KVIZOR_SOURCE_DIR "/packaging/exam/openbox-exam.xml",
+                "KVIZOR_SESSION_CONF=" + conf.string()});
 }
 
 bool StationOnDisplay::Restart() {

@@ -26,10 +26,16 @@ inline const std::string kResultOutOfTime = "Результат - Истекло
 inline const std::string kBox = "Квизор";
 inline const std::string kBankPassword = "xtest";
 
+// How the station is started: the program itself, or the exam-room session
+// script (packaging/exam/kvizor-session) on a server without a window
+// manager, which brings its own.
+enum class Launch { kProgram, kExamSession };
+
 class StationOnDisplay {
  public:
   // `exit_password`, when given, goes into the folder's kvizor.ini.
-  StationOnDisplay(XServer& server, const std::string& exit_password = {});
+  StationOnDisplay(XServer& server, const std::string& exit_password = {},
+                   Launch launch = Launch::kProgram);
   ~StationOnDisplay();
 
   bool Started() const { return pid_ != 0; }
@@ -74,6 +80,7 @@ class StationOnDisplay {
   testing::ScratchDir folder_;
   XDesktop desktop_;
   std::string display_;
+  Launch launch_;
   pid_t pid_ = 0;
 };
 

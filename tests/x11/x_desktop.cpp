@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -47,7 +48,11 @@ std::vector<unsigned long> LongsProperty(Display* display, WindowId window, cons
 }  // namespace
 
 XDesktop::XDesktop(const std::string& display)
-    : name_(display), display_(XOpenDisplay(display.c_str())) {}
+    : name_(display), display_(XOpenDisplay(display.c_str())) {
+  // A window may go away between listing and asking; such a question just
+  // fails instead of ending the test program.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
 
 XDesktop::~XDesktop() {
   if (display_ != nullptr) XCloseDisplay(display_);
@@ -115,6 +120,56 @@ int XDesktop::ShownWindowCount() {
     if (IsShown(window)) ++count;
   }
   return count;
+}
+
+int XDesktop::MappedOnRootCount() {
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  int mapped = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    return -1;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, children[i], &attributes) &&
+        attributes.map_state == IsViewable)
+      ++mapped;
+  }
+  if (children != nullptr) XFree(children);
+  return mapped;
+}
+
+WindowId XDesktop::ActiveWindow() {
+  const auto active =
+      LongsProperty(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active[0];
+}
+
+int XDesktop::ColoursAtTitleBarEnd(WindowId window) {
+  const auto extents = LongsProperty(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  XWindowAttributes attributes;
+  if (extents.size() != 4 || extents[2] < 4 || !XGetWindowAttributes(display_, window, &attributes))
+    return -1;
+  const Origin origin = ClientOrigin(window);
+  // Where the buttons would stand, short of the title bar's own edge.
+  const int span = 56, edge = 5;
+  XImage* row =
+      XGetImage(display_, DefaultRootWindow(display_), origin.x + attributes.width - span - edge,
+                origin.y - int(extents[2]) / 2, span, 1, AllPlanes, ZPixmap);
+  if (row == nullptr) return -1;
+  std::vector<unsigned long> colours;
+  for (int x = 0; x < span; ++x) {
+    const unsigned long pixel = XGetPixel(row, x, 0);
+    if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) colours.push_back(pixel);
+  }
+  XDestroyImage(row);
+  return static_cast<int>(colours.size());
+}
+
+bool XDesktop::WindowManagerRunning() {
+  const auto check =
+      LongsProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  XWindowAttributes attributes;
+  return !check.empty() && XGetWindowAttributes(display_, check[0], &attributes);
 }
 
 Origin XDesktop::ClientOrigin(WindowId window) {

@@ -36,6 +36,15 @@ class XDesktop {
   Origin ClientOrigin(WindowId window);
   // Number of managed top-level windows on screen.
   int ShownWindowCount();
+  // Number of windows mapped on the root, managed or not (menus and pop-ups
+  // of the window manager included).
+  int MappedOnRootCount();
+  WindowId ActiveWindow();
+  // How many colours the right end of the window's title bar shows: one
+  // where no button is drawn there.
+  int ColoursAtTitleBarEnd(WindowId window);
+  // True while the window manager's check window exists.
+  bool WindowManagerRunning();
 
   // Requests as a pager or a task bar sends them to the window manager.
   void RequestClose(WindowId window);

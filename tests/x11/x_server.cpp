@@ -17,8 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> EnvironmentFor(const std::string& display) {
-  std::vector<std::string> env;
+std::vector<std::string> EnvironmentFor(const std::string& display,
+                                        const std::vector<std::string>& extra) {
+  std::vector<std::string> env = extra;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (std::strncmp(*entry, "DISPLAY=", 8) == 0) continue;
     if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) == 0) continue;
@@ -37,15 +38,22 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 pid_t SpawnWith(std::vector<std::string> argv, const std::string& display, const std::string& dir,
-                int stdout_fd) {
-  std::vector<std::string> env = EnvironmentFor(display);
+                int stdout_fd, const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> env = EnvironmentFor(display, extra_env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
+  // Each program leads a process group of its own, so that stopping it also
+  // stops what it started (the session script's window manager and station).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, Pointers(argv).data(),
-                                   Pointers(env).data());
+  const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes,
+                                   Pointers(argv).data(), Pointers(env).data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : 0;
 }
@@ -61,7 +69,7 @@ std::string ReadDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(WindowManager wm) : wants_wm_(wm == WindowManager::kOpenbox) {
   int fds[2];
   if (pipe(fds) != 0) return;
   server_ = SpawnWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
@@ -72,6 +80,7 @@ XServer::XServer() {
   close(fds[0]);
   if (display_.empty()) return;
   if (RunToEnd({"setxkbmap", "-layout", "us,ru"}, display_) != 0) return;
+  if (!wants_wm_) return;
   const int devnull = open("/dev/null", O_WRONLY);
   wm_ = SpawnWith({"openbox", "--sm-disable"}, display_, "", devnull);
   close(devnull);
@@ -90,8 +99,8 @@ XServer::~XServer() {
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
-            const std::string& dir) {
-  return SpawnWith(argv, display, dir, -1);
+            const std::string& dir, const std::vector<std::string>& extra_env) {
+  return SpawnWith(argv, display, dir, -1, extra_env);
 }
 
 int RunToEnd(const std::vector<std::string>& argv, const std::string& display) {
@@ -122,9 +131,9 @@ bool IsRunning(pid_t pid) {
 }
 
 void Stop(pid_t pid) {
-  if (pid == 0 || !IsRunning(pid)) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  if (pid == 0) return;
+  kill(-pid, SIGKILL);
+  if (IsRunning(pid)) waitpid(pid, nullptr, 0);
 }
 
 }  // namespace kvizor::x11

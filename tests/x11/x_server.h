@@ -11,26 +11,29 @@ namespace kvizor::x11 {
 
 class XServer {
  public:
-  // Starts the server and the window manager; Running() tells whether both
-  // came up.
-  XServer();
+  // Starts the server and, unless told not to, the window manager; Running()
+  // tells whether they came up.
+  enum class WindowManager { kOpenbox, kNone };
+  explicit XServer(WindowManager wm = WindowManager::kOpenbox);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
-  bool Running() const { return !display_.empty() && wm_ != 0; }
+  bool Running() const { return !display_.empty() && (wm_ != 0 || !wants_wm_); }
   const std::string& Display() const { return display_; }
 
  private:
   pid_t server_ = 0;
   pid_t wm_ = 0;
+  bool wants_wm_ = true;
   std::string display_;
 };
 
 // Starts a program with DISPLAY set (and QT_QPA_PLATFORM taken away, so that
-// a program picks its platform as on a desktop); 0 when it could not start.
+// a program picks its platform as on a desktop) and the extra NAME=VALUE
+// entries; 0 when it could not start.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
-            const std::string& dir = {});
+            const std::string& dir = {}, const std::vector<std::string>& extra_env = {});
 // Runs a program to its end; its exit code, or -1.
 int RunToEnd(const std::vector<std::string>& argv, const std::string& display);
 // Waits up to `seconds` for the process to end: its exit code, -1 if it was
