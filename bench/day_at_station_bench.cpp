@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "kvizor/installation_settings.h"
 #include "station_on_display.h"
 
 namespace {
@@ -51,8 +52,13 @@ int main(int argc, char** argv) {
       after_second = ResidentKiB(station.Pid());
       timed_from = std::chrono::steady_clock::now();
     }
+    if (n % 10 == 0) std::printf("after session %d: %ld KiB\n", n, ResidentKiB(station.Pid()));
   }
   const long after_last = ResidentKiB(station.Pid());
+  // The station ends as an organiser ends it, so that a memory profiler
+  // wrapped around it can write its report.
+  station.TypeExitPassword(kvizor::settings::kDefaultExitPassword);
+  station.WaitForExit();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - timed_from).count();
   std::printf("sessions: %d\n", sessions);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -122,6 +123,10 @@ void TFM_Desktop::Btn_StartClick() {
   state_.CountStart();
   LbRuns->setText(QString::number(state_.RunCount()));
   run_session_();
+  // The style caches pixmaps per palette, and every session's windows bring
+  // palettes of their own: without this the cache would grow by about
+  // 100 KiB a session up to its limit of 10 MiB.
+  QPixmapCache::clear();
   show();
   raise();
   activateWindow();
