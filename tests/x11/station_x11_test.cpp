@@ -155,6 +155,23 @@ TEST_F(StationX11, ExitOnlyWithTheExactPassword) {
   EXPECT_EQ(station.WaitForExit(), 0);
 }
 
+// Nothing copied before the login can be pasted into the session: neither
+// with Ctrl+V (CLIPBOARD) nor with the middle button (PRIMARY).
+TEST_F(StationX11, LoginEmptiesBothSelections) {
+  StationOnDisplay station(*server_);
+  XDesktop& desktop = station.Desktop();
+  ASSERT_NE(station.Launcher(), 0u);
+  for (const char* selection : {"CLIPBOARD", "PRIMARY"}) {
+    desktop.TakeSelection(selection);
+    ASSERT_TRUE(desktop.OwnsSelection(selection));
+  }
+  ASSERT_NE(station.PressStart(), 0u);
+  ASSERT_NE(station.LogIn("004", "001"), 0u);
+  for (const char* selection : {"CLIPBOARD", "PRIMARY"}) {
+    EXPECT_TRUE(desktop.WaitUntilSelectionEmpty(selection)) << selection << " was left";
+  }
+}
+
 TEST_F(StationX11, AltInsertAndAltDeleteSwitchTheLayoutDuringASession) {
   StationOnDisplay station(*server_);
   XDesktop& desktop = station.Desktop();

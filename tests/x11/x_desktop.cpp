@@ -165,6 +165,26 @@ int XDesktop::ColoursAtTitleBarEnd(WindowId window) {
   return static_cast<int>(colours.size());
 }
 
+void XDesktop::TakeSelection(const char* selection) {
+  if (selection_owner_ == 0)
+    selection_owner_ =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(display_, XInternAtom(display_, selection, False), selection_owner_,
+                     CurrentTime);
+  XFlush(display_);
+}
+
+bool XDesktop::OwnsSelection(const char* selection) {
+  return selection_owner_ != 0 &&
+         XGetSelectionOwner(display_, XInternAtom(display_, selection, False)) == selection_owner_;
+}
+
+bool XDesktop::WaitUntilSelectionEmpty(const char* selection, double seconds) {
+  return WaitFor(seconds, [&] {
+    return XGetSelectionOwner(display_, XInternAtom(display_, selection, False)) == None;
+  });
+}
+
 bool XDesktop::WindowManagerRunning() {
   const auto check =
       LongsProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);

@@ -43,6 +43,12 @@ class XDesktop {
   // How many colours the right end of the window's title bar shows: one
   // where no button is drawn there.
   int ColoursAtTitleBarEnd(WindowId window);
+  // Makes the test own the selection (PRIMARY or CLIPBOARD), as a program
+  // from which text was copied does; true while it still does.
+  void TakeSelection(const char* selection);
+  bool OwnsSelection(const char* selection);
+  // Waits until nobody offers the selection any more: nothing to paste.
+  bool WaitUntilSelectionEmpty(const char* selection, double seconds = 20);
   // True while the window manager's check window exists.
   bool WindowManagerRunning();
 
@@ -74,6 +80,7 @@ class XDesktop {
 
   std::string name_;
   Display* display_ = nullptr;
+  unsigned long selection_owner_ = 0;
 };
 
 }  // namespace kvizor::x11
