@@ -6,11 +6,11 @@
 
 #include "dialogs/validators.h"
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/probes.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 #include "storage/digest.h"
 #include "storage/manual.h"

@@ -2,7 +2,7 @@
 
 #include "dialogs/session_dialog.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 
 namespace kvizor {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "dialogs/session_dialog.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "shell/master.h"
 #include "testwindow/mul_div.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "shell/master.h"
 
 namespace kvizor {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 namespace kvizor {
 namespace {

@@ -7,7 +7,7 @@
 #include "kvizor/installation_settings.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "storage/masker.h"
 
 namespace kvizor {

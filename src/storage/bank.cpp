@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/packer.h"

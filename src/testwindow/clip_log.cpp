@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 #include "testwindow/format_text.h"
 #include "testwindow/scoring.h"

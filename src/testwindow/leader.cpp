@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "testwindow/clip_log.h"
 #include "testwindow/scoring.h"
 #include "testwindow/test_clock.h"

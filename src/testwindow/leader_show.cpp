@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "storage/packer.h"
 #include "testwindow/leader.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include "bank_source.h"
 #include "examinee.h"
+#include "platform/boxes.h"
 #include "protocol_reader.h"
-#include "shell/boxes.h"
 #include "shell/master.h"
 #include "station_scope.h"
 

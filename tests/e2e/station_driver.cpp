@@ -12,8 +12,8 @@
 #include <string>
 
 #include "examinee.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
 #include "shell/qt/qt_stage_windows.h"

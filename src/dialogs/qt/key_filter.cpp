@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
 #include "platform/qt/qt_text.h"
-#include "shell/boxes.h"
 
 namespace kvizor {
 namespace {

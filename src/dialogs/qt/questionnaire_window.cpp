@@ -5,8 +5,8 @@
 #include "controls/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/qt/qt_text.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 
 namespace kvizor {

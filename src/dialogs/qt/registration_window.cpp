@@ -7,8 +7,8 @@
 #include "dialogs/qt/dialog_parts.h"
 #include "dialogs/qt/key_filter.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/qt/qt_text.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 #include "shell/qt/fonts.h"
 

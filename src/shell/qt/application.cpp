@@ -3,10 +3,10 @@
 #include <QMessageBox>
 #include <new>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/qt/qt_text.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
 
 namespace kvizor {
 namespace {

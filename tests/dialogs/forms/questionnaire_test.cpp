@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "platform/errors.h"
 #include "session_fixture.h"
-#include "shell/errors.h"
 
 namespace kvizor {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/qt/application.h"
 #include "support/test_doubles.h"
 

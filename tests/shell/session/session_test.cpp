@@ -8,7 +8,7 @@
 
 #include "fake_stage_windows.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 #include "support/test_doubles.h"
 

@@ -4,7 +4,7 @@
 
 #include "bank_builder.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 #include "testwindow/scoring.h"
 #include "testwindow/task_order.h"

@@ -3,7 +3,7 @@
 
 #include "leader_fixture.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 namespace kvizor::testing {
 namespace {
