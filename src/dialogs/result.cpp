@@ -6,8 +6,8 @@
 #include "dialogs/session_dialog.h"
 #include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/mul_div.h"
 #include "shell/master.h"
-#include "testwindow/mul_div.h"
 
 namespace kvizor {
 namespace {
