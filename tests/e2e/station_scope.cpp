@@ -5,9 +5,9 @@
 #include <QTest>
 #include <cstdio>
 
+#include "app/qt_stage_windows.h"
+#include "app/session_hooks.h"
 #include "shell/qt/application.h"
-#include "shell/qt/qt_stage_windows.h"
-#include "shell/qt/session_hooks.h"
 #include "shell/session.h"
 
 namespace kvizor::e2e {

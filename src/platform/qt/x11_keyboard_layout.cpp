@@ -124,12 +124,4 @@ bool LayoutHotKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void KeyboardLayoutHook::Install() {
-  if (qApp) qApp->installEventFilter(&filter_);
-}
-
-void KeyboardLayoutHook::Remove() noexcept {
-  if (qApp) qApp->removeEventFilter(&filter_);
-}
-
 }  // namespace kvizor
