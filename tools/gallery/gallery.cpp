@@ -1,4 +1,4 @@
-#include "controls/gallery/gallery.h"
+#include "gallery.h"
 
 #include <QApplication>
 #include <QPixmap>
