@@ -4,8 +4,8 @@
 
 #include "platform/cp1251.h"
 #include "platform/errors.h"
+#include "platform/format_text.h"
 #include "shell/master.h"
-#include "testwindow/format_text.h"
 #include "testwindow/scoring.h"
 #include "testwindow/task_order.h"
 
