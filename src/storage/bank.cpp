@@ -75,7 +75,7 @@ void ReadVariant(TManual& header, const std::string& section, TQues& variant) {
 }
 
 void ReadTask(TManual& header, int number, CountBudget& budget, TTask& task) {
-  const std::string section = FormatText("Task_%.3d", number);
+  const std::string section = TaskSection(number);
   task.Choice = header.ReadInteger(section, "Choice", 0);
   task.Weight = header.ReadInteger(section, "Weight", 0);
   task.Number = header.ReadInteger(section, "Number", 0);
@@ -83,11 +83,19 @@ void ReadTask(TManual& header, int number, CountBudget& budget, TTask& task) {
   task.Variants.reserve(static_cast<std::size_t>(task.Number));
   for (int j = 1; j <= task.Number; ++j) {
     task.Variants.push_back(std::make_unique<TQues>());
-    ReadVariant(header, FormatText("Ques_%.3d_%.3d", number, j), *task.Variants.back());
+    ReadVariant(header, VariantSection(number, j), *task.Variants.back());
   }
 }
 
 }  // namespace
+
+std::string TaskSection(int task) {
+  return FormatText("Task_%.3d", task);
+}
+
+std::string VariantSection(int task, int variant) {
+  return FormatText("Ques_%.3d_%.3d", task, variant);
+}
 
 void TTask::Clear() {
   Choice = 0;
