@@ -41,7 +41,7 @@ struct Figures {
   int score = 0;
 };
 
-Figures ReadFigures(TManual& store) {
+Figures ReadFigures(const TManual& store) {
   Figures f;
   f.presented = store.ReadInteger("Info", "Clip", 0);
   if (f.presented > 0 && store.ReadString(ClipSection(f.presented), "Ball", "").empty()) {
@@ -66,7 +66,7 @@ std::string FormatResultLine(int value, int total, bool show, bool with_total, b
 }
 
 void ResultLogic::Create() {
-  TManual& store = master_.Manual;
+  const TManual& store = master_.Manual;
   const TBank& bank = master_.Bank;
   const bool tabs = view_.TabAlignment();
   const Figures f = ReadFigures(store);

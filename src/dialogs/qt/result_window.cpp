@@ -37,7 +37,7 @@ QLineEdit* AddReadOnlyField(QWidget* parent, const QString& name, const Rect& pl
 
 }  // namespace
 
-ResultWindow::ResultWindow(TMaster& master, QWidget* parent)
+ResultWindow::ResultWindow(const TMaster& master, QWidget* parent)
     : QDialog(parent), logic_(master, *this) {
   setWindowTitle(ToQString("Результат"_cp));
 
