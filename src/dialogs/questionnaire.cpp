@@ -8,7 +8,7 @@
 namespace kvizor {
 
 void QuestionnaireLogic::Create() {
-  view_.ShowFooter(SessionFooterText(master_.Host, master_.User));
+  view_.ShowFooter(SessionCaption(master_.Host, master_.User));
 }
 
 void QuestionnaireLogic::AcceptClick() {

@@ -73,7 +73,7 @@ std::string CommentText(const RegistrationVariant& variant, const std::string& c
 void RegistrationLogic::Create() {
   view_.ShowHeader(SubjectText(variant_, master_.Bank.Subject),
                    CommentText(variant_, master_.Bank.Comment));
-  view_.ShowFooter(SessionFooterText(master_.Host, master_.User));
+  view_.ShowFooter(SessionCaption(master_.Host, master_.User));
 }
 
 void RegistrationLogic::AcceptClick() {

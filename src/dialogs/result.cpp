@@ -91,7 +91,7 @@ void ResultLogic::Create() {
       FormatResultLine(f.correct, bank.Counter, bank.RawScore != 0, true, tabs),
       FormatResultLine(f.score, 100, fin_score != 0, true, tabs),
   });
-  view_.ShowFooter(SessionFooterText(master_.Host, master_.User));
+  view_.ShowFooter(SessionCaption(master_.Host, master_.User));
 }
 
 void ResultLogic::ExitClick() {
