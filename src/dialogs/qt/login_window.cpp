@@ -14,6 +14,7 @@
 #include "dialogs/qt/key_filter.h"
 #include "dialogs/validators.h"
 #include "platform/qt/qt_text.h"
+#include "shell/master.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/window_guard.h"
 
@@ -51,8 +52,8 @@ QFrame* Panel(QWidget* parent, QRect place) {
 
 }  // namespace
 
-TFM_Choice::TFM_Choice(LoginPlaces places, QWidget* parent)
-    : QDialog(parent), logic_(*this, std::move(places)) {
+TFM_Choice::TFM_Choice(TMaster& master, LoginPlaces places, QWidget* parent)
+    : QDialog(parent), logic_(master, *this, std::move(places)) {
   setWindowTitle(QStringLiteral("Сеанс"));
   setFont(DialogFontBold());
   setFixedSize(310, 183);
@@ -199,7 +200,7 @@ void TFM_Choice::Close(bool accepted) {
 }
 
 void ShowLoginWindow() {
-  TFM_Choice window(StationPlaces());
+  TFM_Choice window(*Master, StationPlaces());
   window.exec();
 }
 

@@ -106,7 +106,7 @@ class LoginTest : public ::testing::Test {
 
   // A created window with the one bank "math" and the given typed values.
   LoginLogic& Typed(const std::string& pass, const std::string& host, const std::string& user) {
-    logic_ = std::make_unique<LoginLogic>(view_, places_);
+    logic_ = std::make_unique<LoginLogic>(*Master, view_, places_);
     logic_->Create();
     view_.SetText(LoginField::kPass, pass);
     view_.SetText(LoginField::kHost, host);
@@ -141,7 +141,7 @@ TEST_F(LoginTest, CreationListsBanksSortedAndProposesNumbers) {
   WriteFile(root_ / "prog" / "notes.txt", "");
   for (const char* name : {"003-007.p", "003-010.p", "004-000.p", "3-7.p"})
     WriteFile(root_ / "cur" / name, "");
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.Create();
   EXPECT_EQ(view_.tests, (std::vector<std::string>{"Algebra", "biology", "физика"_cp}));
   EXPECT_EQ(view_.selected, -1);
@@ -152,7 +152,7 @@ TEST_F(LoginTest, CreationListsBanksSortedAndProposesNumbers) {
 
 TEST_F(LoginTest, OneBankIsSelectedWithFocusOnPassword) {
   PutBank("math");
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.Create();
   EXPECT_EQ(view_.tests, std::vector<std::string>{"math"});
   EXPECT_EQ(view_.selected, 0);
@@ -162,7 +162,7 @@ TEST_F(LoginTest, OneBankIsSelectedWithFocusOnPassword) {
 }
 
 TEST_F(LoginTest, NumberKeysAdmitDigitsLatinAndEditKeys) {
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   const std::string passing = "09azAZ\b\t";
   const std::string refused = " -.;" + "жЁ"_cp;
   for (char c : passing) EXPECT_TRUE(logic.NumberKeyPress(c)) << int(c);
@@ -447,7 +447,7 @@ TEST_F(LoginTest, EmptyProtocolOfACutOffLoginStartsANewSession) {
 TEST_F(LoginTest, ReportChecksBothTrailers) {
   PutBank("math");
   PutBank("plain", 2, [](testing::BankFileBuilder& bank) { bank.with_trailer = false; });
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.Create();
   const std::string program = "\n" + places_.program_path + "\n\n";
 
@@ -467,7 +467,7 @@ TEST_F(LoginTest, ReportChecksBothTrailers) {
 }
 
 TEST_F(LoginTest, CancelClosesWithoutSession) {
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.CancelClick();
   EXPECT_EQ(view_.closed, false);
   EXPECT_EQ(Master->Stage, 0);

@@ -49,7 +49,7 @@ class LoginWindowTest : public QObject {
 
   void ControlsAndTabOrder() {
     PutBank("Математика");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     QCOMPARE(window.size(), QSize(310, 183));
     QCOMPARE(window.windowTitle(), QStringLiteral("Сеанс"));
     QCOMPARE(window.CB_Test->geometry(), QRect(65, 12, 215, 19));
@@ -84,7 +84,7 @@ class LoginWindowTest : public QObject {
   void TwoBanksSelectNothing() {
     PutBank("b");
     PutBank("A");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.CB_Test->count(), 2);
@@ -94,7 +94,7 @@ class LoginWindowTest : public QObject {
   }
 
   void KeyFilterOfTheThreeFields() {
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     for (QLineEdit* edit : {window.ET_Pass, window.ET_Host, window.ET_User}) {
       edit->clear();
@@ -106,7 +106,7 @@ class LoginWindowTest : public QObject {
   }
 
   void EnterWithoutTestShowsTheErrorAndEscapeCancels() {
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(window.ET_User, Qt::Key_Return);
@@ -122,7 +122,7 @@ class LoginWindowTest : public QObject {
 
   void WrongPasswordSelectsItsText() {
     PutBank("math");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(window.ET_Pass, QStringLiteral("abd"));
@@ -136,7 +136,7 @@ class LoginWindowTest : public QObject {
     PutBank("math");
     StandInProbes probes;
     QGuiApplication::clipboard()->setText(QStringLiteral("шпаргалка"));
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(window.ET_Pass, QStringLiteral("abc"));
