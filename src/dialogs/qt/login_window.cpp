@@ -13,6 +13,7 @@
 #include "controls/qor_btn.h"
 #include "dialogs/qt/key_filter.h"
 #include "dialogs/validators.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
 #include "shell/master.h"
 #include "shell/qt/fonts.h"
@@ -111,20 +112,20 @@ void TFM_Choice::BuildButtons() {
   BN_Report = new TQorBtn(QStringLiteral("Отчёт"), PL_Footer);
   BN_Report->setGeometry(0, 0, 75, 25);
   BN_Report->SetFontColor(Qt::black);
-  connect(BN_Report, &QPushButton::clicked, this, [this] { logic_.ReportClick(); });
+  GuardedConnect(BN_Report, &QPushButton::clicked, this, [this] { logic_.ReportClick(); });
 
   PL_Action = Panel(this, {141, 149, 160, 25});
   BN_Accept = new TQorBtn(QStringLiteral("Далее"), PL_Action);
   BN_Accept->setGeometry(0, 0, 75, 25);
   BN_Accept->SetFontColor(GreenCaption());
   BN_Accept->setDefault(true);
-  connect(BN_Accept, &QPushButton::clicked, this, [this] { logic_.AcceptClick(); });
+  GuardedConnect(BN_Accept, &QPushButton::clicked, this, [this] { logic_.AcceptClick(); });
 
   BN_Cancel = new TQorBtn(QStringLiteral("Выход"), PL_Action);
   BN_Cancel->setGeometry(85, 0, 75, 25);
   BN_Cancel->SetFontColor(MaroonCaption());
   BN_Cancel->SetCancel(true);
-  connect(BN_Cancel, &QPushButton::clicked, this, [this] { logic_.CancelClick(); });
+  GuardedConnect(BN_Cancel, &QPushButton::clicked, this, [this] { logic_.CancelClick(); });
 }
 
 QLineEdit* TFM_Choice::Field(LoginField field) const {

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/qt/guarded.h"
+
 // Xlib defines macros (Status, None, Bool) that Qt's headers must not see.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -120,7 +122,7 @@ bool LayoutHotKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const int target =
       LayoutForKeyRelease(which, {mods.testFlag(Qt::AltModifier), mods.testFlag(Qt::ShiftModifier),
                                   mods.testFlag(Qt::ControlModifier)});
-  if (target != 0) SwitchLayout(layouts_, target);
+  if (target != 0) RunGuarded([this, target] { SwitchLayout(layouts_, target); });
   return false;
 }
 

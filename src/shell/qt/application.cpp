@@ -6,6 +6,7 @@
 #include "platform/boxes.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
 
 namespace kvizor {
@@ -36,7 +37,13 @@ std::string MessageOfCurrentException() {
   }
 }
 
-KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  SetGuardErrorHandler([this] { ReportError(MessageOfCurrentException()); });
+}
+
+KvizorApplication::~KvizorApplication() {
+  SetGuardErrorHandler(nullptr);
+}
 
 KvizorApplication* KvizorApplication::Instance() {
   return qobject_cast<KvizorApplication*>(QCoreApplication::instance());
