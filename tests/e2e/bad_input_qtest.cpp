@@ -132,7 +132,7 @@ class BadInputTest : public QObject {
   void BadInput() {
     QFETCH(int, fault_case);
     const auto fault = static_cast<Fault>(fault_case);
-    StationScope station("bad-" + std::to_string(fault_case));
+    StationScope station;
     struct Writable {
       const fs::path& dir;
       ~Writable() { SetUnwritable(dir, false); }

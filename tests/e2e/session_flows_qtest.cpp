@@ -111,7 +111,7 @@ class SessionFlowsTest : public QObject {
     bank.tasks.push_back({1, {{0, 1, "1"}, {0, 1, "2"}}});  // two variants
     QVERIFY(!BuildBank(bank).empty());
 
-    StationScope station(bank.name);
+    StationScope station;
     Plan plan;
     plan.bank = bank.name;
     plan.password = bank.password;
@@ -170,7 +170,7 @@ class SessionFlowsTest : public QObject {
     const std::string copy = "e2e-shipped-" + name.toStdString();
     std::filesystem::copy_file(shipped, StationDir() / (copy + ".tst"),
                                std::filesystem::copy_options::overwrite_existing);
-    StationScope station(copy);
+    StationScope station;
     Plan plan;
     plan.bank = copy;
     plan.password = password.toStdString();

@@ -17,6 +17,7 @@
 #include "platform/probes_standin.h"
 #include "shell/master.h"
 #include "storage/digest.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -51,10 +52,6 @@ TEST(ProposeNumbers, FromProtocolFileNames) {
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kvizor-login-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cur");
     places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
@@ -64,10 +61,7 @@ class LoginTest : public ::testing::Test {
     master_ = std::make_unique<TMaster>();
     Master = master_.get();
   }
-  void TearDown() override {
-    Master = nullptr;
-    fs::remove_all(root_);
-  }
+  void TearDown() override { Master = nullptr; }
 
   static void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -124,7 +118,8 @@ class LoginTest : public ::testing::Test {
     return "(no error)";
   }
 
-  fs::path root_;
+  testing::ScratchDir scratch_;
+  const fs::path root_ = scratch_.Root();
   LoginPlaces places_;
   std::unique_ptr<TMaster> master_;
   FakeLoginView view_;

@@ -17,6 +17,7 @@
 #include "platform/probes_standin.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -28,8 +29,8 @@ class LoginWindowTest : public QObject {
 
  private slots:
   void init() {
-    root_ = fs::temp_directory_path() / "kvizor-login-window";
-    fs::remove_all(root_);
+    scratch_ = std::make_unique<testing::ScratchDir>();
+    root_ = scratch_->Root();
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cur");
     places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
@@ -44,7 +45,7 @@ class LoginWindowTest : public QObject {
     master_.reset();
     boxes_.reset();
     beeper_.reset();
-    fs::remove_all(root_);
+    scratch_.reset();
   }
 
   void ControlsAndTabOrder() {
@@ -169,6 +170,7 @@ class LoginWindowTest : public QObject {
     if (!dir.isEmpty()) widget->grab().save(QString::fromUtf8(dir) + "/" + name);
   }
 
+  std::unique_ptr<testing::ScratchDir> scratch_;
   fs::path root_;
   LoginPlaces places_;
   std::unique_ptr<TMaster> master_;
