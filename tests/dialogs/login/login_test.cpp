@@ -17,6 +17,7 @@
 #include "platform/probes_standin.h"
 #include "shell/master.h"
 #include "storage/digest.h"
+#include "support/raised_message.h"
 #include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
@@ -107,16 +108,6 @@ class LoginTest : public ::testing::Test {
     view_.SetText(LoginField::kUser, user);
     return *logic_;
   }
-  // The message of the error the click raises, in UTF-8.
-  template <typename Click>
-  std::string ErrorOf(Click click) {
-    try {
-      click();
-    } catch (const KvizorError& error) {
-      return Utf8FromCp1251(error.Message());
-    }
-    return "(no error)";
-  }
 
   testing::ScratchDir scratch_;
   const fs::path root_ = scratch_.Root();
@@ -190,7 +181,7 @@ TEST_F(LoginTest, AcceptChecksInOrderWithMessageAndFocus) {
     SCOPED_TRACE(c.what);
     view_ = FakeLoginView();
     LoginLogic& logic = Typed(c.pass, c.host, c.user);
-    EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }), c.message);
+    EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }), c.message);
     EXPECT_EQ(view_.focus, c.focus);
     EXPECT_EQ(view_.selected_all, c.selected_all);
     EXPECT_FALSE(view_.closed.has_value());
@@ -202,16 +193,17 @@ TEST_F(LoginTest, AcceptChecksInOrderWithMessageAndFocus) {
 TEST_F(LoginTest, NoTestSelectedOrUnreadableBank) {
   // No bank at all: both buttons ask for a test.
   LoginLogic& empty = Typed("abc", "001", "001");
-  EXPECT_EQ(ErrorOf([&] { empty.AcceptClick(); }), "Необходимо выбрать тест.");
+  EXPECT_EQ(testing::RaisedMessage([&] { empty.AcceptClick(); }), "Необходимо выбрать тест.");
   view_.focus = LoginControl::kUser;
-  EXPECT_EQ(ErrorOf([&] { empty.ReportClick(); }), "Необходимо выбрать тест.");
+  EXPECT_EQ(testing::RaisedMessage([&] { empty.ReportClick(); }), "Необходимо выбрать тест.");
   EXPECT_EQ(view_.focus, LoginControl::kTest);
 
   WriteFile(BankPath("math"), "no bank");
   view_ = FakeLoginView();
   LoginLogic& broken = Typed("abc", "001", "001");
   view_.focus = LoginControl::kUser;
-  EXPECT_EQ(ErrorOf([&] { broken.AcceptClick(); }), "Не могу открыть тест\n" + BankPath("math"));
+  EXPECT_EQ(testing::RaisedMessage([&] { broken.AcceptClick(); }),
+            "Не могу открыть тест\n" + BankPath("math"));
   EXPECT_EQ(view_.focus, LoginControl::kTest);
 }
 
@@ -232,7 +224,7 @@ TEST_F(LoginTest, BankTheTaskOrderCannotServeIsRefused) {
     });
     view_ = FakeLoginView();
     LoginLogic& logic = Typed("abc", "001", "001");
-    EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }),
+    EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }),
               "Тест повреждён и не может быть проведён.\n" + BankPath("math"));
     EXPECT_EQ(view_.focus, LoginControl::kTest);
     EXPECT_TRUE(fs::is_empty(root_ / "cur"));
@@ -393,7 +385,7 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
     ASSERT_TRUE(forged.LoadProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
     forged.Manual.WriteString(c.section, c.key, c.value);
     ASSERT_TRUE(forged.SaveProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
-    EXPECT_EQ(ErrorOf([&] { Typed("abc", "002", "003").AcceptClick(); }),
+    EXPECT_EQ(testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); }),
               "Обнаружен одноимённый файл\n" + ProtPath("002-003.p") + "\n" + c.message);
     EXPECT_FALSE(view_.closed.has_value());
   }
@@ -402,7 +394,7 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
 TEST_F(ResumeTest, UnreadableProtocolIsReported) {
   PutBank("math");
   WriteFile(ProtPath("002-003.p"), "damaged");
-  EXPECT_EQ(ErrorOf([&] { Typed("abc", "002", "003").AcceptClick(); }),
+  EXPECT_EQ(testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); }),
             "Не могу открыть файл\n" + ProtPath("002-003.p"));
 }
 
@@ -413,7 +405,7 @@ TEST_F(LoginTest, FailedFirstSaveLeavesNoEmptyProtocol) {
   const fs::path blocker = ProtPath("002-003.p.tmp");
   fs::create_directories(blocker / "x");  // the save's temporary file cannot be made
   LoginLogic& logic = Typed("abc", "002", "003");
-  EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }),
+  EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }),
             "Не могу сохранить файл\n" + ProtPath("002-003.p"));
   EXPECT_FALSE(fs::exists(ProtPath("002-003.p")));
   EXPECT_EQ(Master->Stage, 0);
