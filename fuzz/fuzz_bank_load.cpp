@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "storage/bank.h"
 
 namespace {

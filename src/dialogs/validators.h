@@ -1,24 +1,15 @@
 #pragma once
-// Character classes, field validators and key filters. A character is one
-// CP1251 byte; everything here is pure except CheckIntField, which acts on a
-// field through the small EditField seam.
+// Field validators and key filters. A character is one CP1251 byte;
+// everything here is pure except CheckIntField, which acts on a field through
+// the small EditField seam.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace kvizor {
+#include "platform/char_classes.h"
 
-// Character classes.
-bool IsLatinLetter(unsigned char c);      // A-Z, a-z
-bool IsCyrillicCapital(unsigned char c);  // Ё, А-Я
-bool IsCyrillicSmall(unsigned char c);    // ё, а-я
-bool IsCyrillicLetter(unsigned char c);   // both of the above
-bool IsRomanCapital(unsigned char c);     // I, L, V, X
-bool IsRomanLetter(unsigned char c);      // I, L, V, X, i, l, v, x
-bool IsDecimalDigit(unsigned char c);     // 0-9
-bool IsWordSeparator(unsigned char c);    // space, hyphen
-bool IsEditKey(unsigned char c);          // backspace, tab
+namespace kvizor {
 
 // Whole-text validators.
 bool IsValidClass(std::string_view text);      // empty, or 1..12 with an optional Cyrillic capital

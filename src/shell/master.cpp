@@ -7,7 +7,8 @@
 #include "kvizor/installation_settings.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/format_text.h"
 #include "storage/masker.h"
 
 namespace kvizor {
@@ -84,15 +85,15 @@ bool TMaster::LoadProtocol(const std::string& path, const std::string& passphras
 }
 
 std::string StepSection(int n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Step%.2d", n);
-  return text;
+  return FormatText("Step%.2d", n);
 }
 
 std::string ClipSection(int n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Clip_%.3d", n);
-  return text;
+  return FormatText("Clip_%.3d", n);
+}
+
+std::string SessionCaption(int host, int user) {
+  return FormatText("Сеанс %.3d-%.3d"_cp, host, user);
 }
 
 std::string NowStamp() {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 
 namespace kvizor {

@@ -1,9 +1,8 @@
 #include "storage/bank.h"
 
-#include <cstdio>
-
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/format_text.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/packer.h"
@@ -23,16 +22,10 @@ bool ReadHeaderLength(ReadOnlyFile& file, std::int32_t& length) {
   return true;
 }
 
-std::string Numbered(const char* format, int a, int b = 0) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, a, b);
-  return name;
-}
-
 // These messages stand exactly as given, without the closing full stop
 // that RaiseError adds.
 [[noreturn]] void RaiseCountOutOfBounds(std::int32_t count) {
-  throw KvizorError(Numbered("List count out of bounds (%d)", count));
+  throw KvizorError(FormatText("List count out of bounds (%d)", count));
 }
 
 // Bound on `Counter` and the tasks' `Number`: all of them together may not
@@ -55,7 +48,7 @@ class CountBudget {
 
 [[noreturn]] void RaiseBadPictureLength(std::int32_t length) {
   static const std::string format = "Недопустимая длина рисунка (%d)"_cp;
-  throw KvizorError(Numbered(format.c_str(), length));
+  throw KvizorError(FormatText(format, length));
 }
 
 // The header store: the block unmasked with the password and decompressed;
@@ -82,7 +75,7 @@ void ReadVariant(TManual& header, const std::string& section, TQues& variant) {
 }
 
 void ReadTask(TManual& header, int number, CountBudget& budget, TTask& task) {
-  const std::string section = Numbered("Task_%.3d", number);
+  const std::string section = TaskSection(number);
   task.Choice = header.ReadInteger(section, "Choice", 0);
   task.Weight = header.ReadInteger(section, "Weight", 0);
   task.Number = header.ReadInteger(section, "Number", 0);
@@ -90,11 +83,19 @@ void ReadTask(TManual& header, int number, CountBudget& budget, TTask& task) {
   task.Variants.reserve(static_cast<std::size_t>(task.Number));
   for (int j = 1; j <= task.Number; ++j) {
     task.Variants.push_back(std::make_unique<TQues>());
-    ReadVariant(header, Numbered("Ques_%.3d_%.3d", number, j), *task.Variants.back());
+    ReadVariant(header, VariantSection(number, j), *task.Variants.back());
   }
 }
 
 }  // namespace
+
+std::string TaskSection(int task) {
+  return FormatText("Task_%.3d", task);
+}
+
+std::string VariantSection(int task, int variant) {
+  return FormatText("Ques_%.3d_%.3d", task, variant);
+}
 
 void TTask::Clear() {
   Choice = 0;

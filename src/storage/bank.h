@@ -65,6 +65,11 @@ class TBank {
   std::int32_t director_size_ = 0;
 };
 
+// The header's section of task `task` ("Task_001") and of its variant
+// `variant` ("Ques_001_002").
+std::string TaskSection(int task);
+std::string VariantSection(int task, int variant);
+
 // Largest header block a bank may carry.
 inline constexpr std::int32_t kMaxBankHeader = 1048576;
 

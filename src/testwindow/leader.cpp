@@ -1,11 +1,9 @@
 #include "testwindow/leader.h"
 
-#include <cstdio>
-
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "testwindow/clip_log.h"
 #include "testwindow/scoring.h"
 #include "testwindow/test_clock.h"
@@ -17,16 +15,10 @@ std::uint32_t Now() {
   return CurrentClock().TickCount();
 }
 
-std::string SessionName(std::int32_t host, std::int32_t user) {
-  char text[64];
-  std::snprintf(text, sizeof text, " %.3d-%.3d", host, user);
-  return "Сеанс"_cp + text;
-}
-
 }  // namespace
 
 void TLeader::Open() {
-  view_.ShowSessionName(SessionName(master_.Host, master_.User));
+  view_.ShowSessionName(SessionCaption(master_.Host, master_.User));
   view_.FocusButtons();
   state_.move_countdown = 2;
   state_.move_enabled = false;

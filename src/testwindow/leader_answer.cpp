@@ -1,5 +1,5 @@
 // The answer controls: only the examinee's own changes reach the response.
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {

@@ -1,5 +1,5 @@
 // The keyboard commands (Alt held alone) and the fill toggle.
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {

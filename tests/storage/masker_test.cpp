@@ -8,9 +8,9 @@
 
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
-#include "support/scratch_dir.h"
 #include "storage/digest.h"
 #include "storage/masker.h"
+#include "support/scratch_dir.h"
 
 namespace kvizor {
 namespace {

@@ -3,9 +3,10 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
-#include "shell/boxes.h"
 
 namespace kvizor {
 namespace {
@@ -41,13 +42,19 @@ class KeyFilterObject final : public QObject {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (!IsFilteredText(key)) return false;
-    bool all_admitted = true;
-    for (char32_t code : key.text().toUcs4())
-      all_admitted = Admitted(admits_, code) && all_admitted;
-    return !all_admitted;  // a refused key never reaches the field
+    // A key whose check fails never reaches the field either.
+    return RunGuarded(true, [&] { return Refused(key); });
   }
 
  private:
+  // A refused key never reaches the field.
+  bool Refused(const QKeyEvent& key) const {
+    bool all_admitted = true;
+    for (char32_t code : key.text().toUcs4())
+      all_admitted = Admitted(admits_, code) && all_admitted;
+    return !all_admitted;
+  }
+
   KeyFilter admits_;
 };
 

@@ -3,10 +3,11 @@
 #include <QMessageBox>
 #include <new>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
 #include "shell/qt/msg_box.h"
 
 namespace kvizor {
@@ -36,7 +37,13 @@ std::string MessageOfCurrentException() {
   }
 }
 
-KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  SetGuardErrorHandler([this] { ReportError(MessageOfCurrentException()); });
+}
+
+KvizorApplication::~KvizorApplication() {
+  SetGuardErrorHandler(nullptr);
+}
 
 KvizorApplication* KvizorApplication::Instance() {
   return qobject_cast<KvizorApplication*>(QCoreApplication::instance());

@@ -15,10 +15,11 @@
 #include "dialogs/qt/registration_window.h"
 #include "dialogs/qt/result_window.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/qt/qt_text.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 #include "shell/qt/fonts.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -58,11 +59,9 @@ class FormsWindowsTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kvizor-forms-qt-" + std::to_string(QCoreApplication::applicationPid()));
-    std::filesystem::create_directories(folder_);
+    folder_ = std::make_unique<testing::ScratchDir>();
     master_ = std::make_unique<TMaster>();
-    master_->ProtFile = (folder_ / "001-017.p").string();
+    master_->ProtFile = folder_->Path("001-017.p");
     master_->Host = 1;
     master_->User = 17;
     master_->Stage = 11;
@@ -75,7 +74,7 @@ class FormsWindowsTest : public QObject {
   }
   void cleanup() {
     master_.reset();
-    std::filesystem::remove_all(folder_);
+    folder_.reset();
   }
 
   void registrationWindowsAreBuiltFromTheirDescription() {
@@ -319,7 +318,7 @@ class FormsWindowsTest : public QObject {
   }
 
  private:
-  std::filesystem::path folder_;
+  std::unique_ptr<testing::ScratchDir> folder_;
   std::unique_ptr<TMaster> master_;
 };
 

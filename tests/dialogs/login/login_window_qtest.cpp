@@ -17,6 +17,7 @@
 #include "platform/probes_standin.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -28,8 +29,8 @@ class LoginWindowTest : public QObject {
 
  private slots:
   void init() {
-    root_ = fs::temp_directory_path() / "kvizor-login-window";
-    fs::remove_all(root_);
+    scratch_ = std::make_unique<testing::ScratchDir>();
+    root_ = scratch_->Root();
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cur");
     places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
@@ -44,12 +45,12 @@ class LoginWindowTest : public QObject {
     master_.reset();
     boxes_.reset();
     beeper_.reset();
-    fs::remove_all(root_);
+    scratch_.reset();
   }
 
   void ControlsAndTabOrder() {
     PutBank("Математика");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     QCOMPARE(window.size(), QSize(310, 183));
     QCOMPARE(window.windowTitle(), QStringLiteral("Сеанс"));
     QCOMPARE(window.CB_Test->geometry(), QRect(65, 12, 215, 19));
@@ -84,7 +85,7 @@ class LoginWindowTest : public QObject {
   void TwoBanksSelectNothing() {
     PutBank("b");
     PutBank("A");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.CB_Test->count(), 2);
@@ -94,7 +95,7 @@ class LoginWindowTest : public QObject {
   }
 
   void KeyFilterOfTheThreeFields() {
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     for (QLineEdit* edit : {window.ET_Pass, window.ET_Host, window.ET_User}) {
       edit->clear();
@@ -106,7 +107,7 @@ class LoginWindowTest : public QObject {
   }
 
   void EnterWithoutTestShowsTheErrorAndEscapeCancels() {
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(window.ET_User, Qt::Key_Return);
@@ -122,7 +123,7 @@ class LoginWindowTest : public QObject {
 
   void WrongPasswordSelectsItsText() {
     PutBank("math");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(window.ET_Pass, QStringLiteral("abd"));
@@ -136,7 +137,7 @@ class LoginWindowTest : public QObject {
     PutBank("math");
     StandInProbes probes;
     QGuiApplication::clipboard()->setText(QStringLiteral("шпаргалка"));
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(window.ET_Pass, QStringLiteral("abc"));
@@ -169,6 +170,7 @@ class LoginWindowTest : public QObject {
     if (!dir.isEmpty()) widget->grab().save(QString::fromUtf8(dir) + "/" + name);
   }
 
+  std::unique_ptr<testing::ScratchDir> scratch_;
   fs::path root_;
   LoginPlaces places_;
   std::unique_ptr<TMaster> master_;

@@ -7,7 +7,7 @@
 
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 

@@ -8,8 +8,9 @@
 
 #include "fake_stage_windows.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -20,15 +21,6 @@ using testing::FakeStageWindows;
 
 class SessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kvizor-session-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // A login that sets the bank's choices and enters `step` as a new session.
   void LoginNew(int formular, int question, int step = 11) {
     windows_.On("login", [this, formular, question, step] {
@@ -51,7 +43,8 @@ class SessionTest : public ::testing::Test {
     });
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.Root();
   testing::FakeClock clock_;
   testing::CountingBeeper beeper_;
   testing::ScriptedBoxes boxes_;

@@ -3,19 +3,11 @@
 
 #include "leader_fixture.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "support/raised_message.h"
 
 namespace kvizor::testing {
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const KvizorError& error) {
-    return Utf8FromCp1251(error.Message());
-  }
-  return "(nothing raised)";
-}
 
 TEST_F(LeaderTest, PicturesAreDecodedWithTheBottomLeftColourTransparent) {
   Start({.counter = 2, .picture_side = 700});
@@ -57,13 +49,13 @@ TEST_F(LeaderTest, PictureFailuresNameTheirCause) {
     file.write("garbage!", 8);
   }
   Ticks(2);
-  EXPECT_EQ(MessageOf([&] { leader->BN_MoveClick(); }), "Не могу показать задание.");
+  EXPECT_EQ(RaisedMessage([&] { leader->BN_MoveClick(); }), "Не могу показать задание.");
   EXPECT_EQ(view.CaptionUtf8(), "Тест - Представлено заданий 1 из 3");
   EXPECT_TRUE(view.picture.Empty());
 
   session->RemoveBankFile();
   Ticks(2);
-  EXPECT_EQ(MessageOf([&] { leader->BN_MoveClick(); }),
+  EXPECT_EQ(RaisedMessage([&] { leader->BN_MoveClick(); }),
             "Не могу открыть тест\n" + session->master.TestFile);
 }
 

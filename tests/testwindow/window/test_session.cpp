@@ -9,15 +9,6 @@
 #include "storage/packer.h"
 
 namespace kvizor::testing {
-namespace {
-
-std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvizor-leader-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-  return pattern;
-}
-
-}  // namespace
 
 std::uint32_t TaskColour(int task) {
   return 0x102030u + static_cast<std::uint32_t>(task) * 0x010101u;
@@ -33,7 +24,7 @@ std::string CompressedPicture(int width, int height, std::uint32_t colour) {
   return packed.bytes;
 }
 
-TestSession::TestSession(const TestBankShape& shape) : dir(MakeTempDir()) {
+TestSession::TestSession(const TestBankShape& shape) {
   master.Host = 1;
   master.User = 2;
   master.Jump = shape.jump;
@@ -70,8 +61,6 @@ TestSession::TestSession(const TestBankShape& shape) : dir(MakeTempDir()) {
 
 TestSession::~TestSession() {
   Master = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 void TestSession::ReplacePictures(const std::vector<std::string>& pictures) {

@@ -1,5 +1,5 @@
 #pragma once
-// printf-style formatting of short CP1251 messages with numbers filled in.
+// printf-style formatting of short CP1251 texts with numbers filled in.
 #include <cstdio>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 #include "platform/cp1251.h"
 
