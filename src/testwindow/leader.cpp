@@ -54,9 +54,7 @@ void TLeader::MoveTo(std::int32_t from, std::int32_t to) {
     state_.position = to;
     store.WriteInteger("Info", "Clip", clip);
     const std::string section = Clip(clip);
-    const std::int32_t access = store.ReadInteger(section, "Access", 0);
-    if (access == 0) store.WriteInteger(section, "Time", 0);
-    store.WriteInteger(section, "Access", access + 1);
+    if (CountEntry(store, section) == 0) store.WriteInteger(section, "Time", 0);
     const std::uint32_t now = Now();
     state_.last_save = now;
     state_.clip_start = now - static_cast<std::uint32_t>(store.ReadInteger(section, "Time", 0));
