@@ -14,10 +14,12 @@
 #include "controls/qt/control_support.h"
 #include "controls/qt/paint_helpers.h"
 #include "controls/txt_btn.h"
+#include "dialogs/qt/key_filter.h"
 #include "platform/cp1251.h"
 #include "platform/qt/qt_text.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/window_guard.h"
+#include "testwindow/answer_logic.h"
 #include "testwindow/qt/bevel_panel.h"
 #include "testwindow/qt/leader_keys_qt.h"
 #include "testwindow/qt/task_image.h"
@@ -113,6 +115,9 @@ void TFM_Leader::BuildTopBar() {
   ET_Answ->setObjectName("ET_Answ");
   ET_Answ->setGeometry(246, 8, 220, 19);
   ET_Answ->hide();
+  InstallKeyFilter(
+      ET_Answ, [this](unsigned char c) { return AnswerKeyAdmitted(leader_.State().type_bits, c); },
+      LetterCase::kAsTyped, ControlKeys::kFiltered);
   connect(ET_Answ, &QLineEdit::textEdited, this,
           [this](const QString& text) { leader_.AnswerTextEdited(FromQString(text)); });
   PL_Will = new QWidget(bar);
@@ -409,9 +414,9 @@ bool TFM_Leader::FilterKey(QObject* watched, QEvent* event) {
   const KeyStroke stroke = StrokeOf(key);
   if (event->type() == QEvent::KeyRelease) return leader_.FormKeyUp(stroke);
   if (leader_.FormKeyDown(stroke)) return true;
+  // The answer field's own key filter decides on its characters.
   unsigned char character = 0;
-  if (stroke.alt_only || !TypedCharOf(key, character)) return false;
-  if (watched == ET_Answ) return !leader_.AnswerTextKey(character);
+  if (watched == ET_Answ || stroke.alt_only || !TypedCharOf(key, character)) return false;
   bool radio = false;
   int index = 0;
   // The character goes on: a letter may still press a button of the window.

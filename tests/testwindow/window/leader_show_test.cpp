@@ -88,12 +88,6 @@ TEST_F(LeaderTest, OnlyTheExaminersChangesReachTheResponse) {
   EXPECT_EQ(leader->State().response, "13");
 
   Next();  // text of digits and hyphen
-  EXPECT_TRUE(leader->AnswerTextKey('1'));
-  EXPECT_TRUE(leader->AnswerTextKey('-'));
-  EXPECT_TRUE(leader->AnswerTextKey('\b'));
-  EXPECT_FALSE(leader->AnswerTextKey('a'));
-  EXPECT_FALSE(leader->AnswerTextKey(' '));
-  EXPECT_EQ(beeper.count, 3);
   leader->AnswerTextEdited("12-3");
   EXPECT_EQ(leader->State().response, "12-3");
   EXPECT_EQ(Read(2, "Resp"), "13");

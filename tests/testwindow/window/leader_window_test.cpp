@@ -2,6 +2,7 @@
 // logic, the guard, and screenshots on request.
 #include <QBuffer>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -251,8 +252,17 @@ void LeaderWindowTest::TextFieldDropsCharactersOutsideItsType() {
   QCOMPARE(w.ET_Answ->text(), QString("1-2"));
   QCOMPARE(scene.beeper.count, 2);
   QCOMPARE(scene.State().response, std::string("1-2"));
+  // Letters that arrive with Alt, Meta or Ctrl+Alt or from an input method.
+  Key(w.ET_Answ, Qt::Key_X, Qt::AltModifier, 'x');
+  Key(w.ET_Answ, Qt::Key_X, Qt::MetaModifier, 'x');
+  Key(w.ET_Answ, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier, 'x');
+  QInputMethodEvent commit;
+  commit.setCommitString(Utf8("é"));
+  QApplication::sendEvent(w.ET_Answ, &commit);
+  QCOMPARE(w.ET_Answ->text(), QString("1-2"));
+  QCOMPARE(scene.beeper.count, 4);
   Key(w.ET_Answ, Qt::Key_V, Qt::ControlModifier, '\x16');  // no pasting past the filter
-  QCOMPARE(scene.beeper.count, 3);
+  QCOMPARE(scene.beeper.count, 5);
   QCOMPARE(w.ET_Answ->text(), QString("1-2"));
   scene.Seconds(2);
   Key(w.ET_Answ, Qt::Key_Return, Qt::NoModifier, '\r');  // Enter presses "Далее"
