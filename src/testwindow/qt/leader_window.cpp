@@ -22,6 +22,7 @@
 #include "testwindow/answer_logic.h"
 #include "testwindow/qt/bevel_panel.h"
 #include "testwindow/qt/leader_keys_qt.h"
+#include "testwindow/qt/no_auto_select_edit.h"
 #include "testwindow/qt/task_image.h"
 
 namespace kvizor {
@@ -111,7 +112,7 @@ void TFM_Leader::BuildTopBar() {
   PL_Time->SetCaption(ToQString("Время 00:00:00"_cp));
   BuildAnswerPanel(RB_Answ, RB_Ans, true);
   BuildAnswerPanel(CB_Answ, CB_Ans, false);
-  ET_Answ = new QLineEdit(bar);
+  ET_Answ = new NoAutoSelectEdit(bar);
   ET_Answ->setObjectName("ET_Answ");
   ET_Answ->setGeometry(246, 8, 220, 19);
   ET_Answ->hide();

@@ -272,6 +272,14 @@ void LeaderWindowTest::TextFieldDropsCharactersOutsideItsType() {
   QCOMPARE(scene.State().response, std::string());
   QTest::keyClicks(w.ET_Answ, "a b");
   QCOMPARE(scene.State().response, std::string("a b"));
+  // Tabbing back into the field selects nothing: the next key adds to the answer.
+  w.PL_Will->setFocus();
+  QVERIFY(!w.ET_Answ->hasFocus());
+  w.ET_Answ->setFocus(Qt::TabFocusReason);
+  QVERIFY(w.ET_Answ->hasFocus());
+  QVERIFY(!w.ET_Answ->hasSelectedText());
+  QTest::keyClicks(w.ET_Answ, "c");
+  QCOMPARE(scene.State().response, std::string("a bc"));
 }
 
 void LeaderWindowTest::AltDigitsJumpAndJumpButtonsClick() {
