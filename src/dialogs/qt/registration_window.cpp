@@ -86,6 +86,7 @@ void RegistrationWindow::BuildField(QWidget* inform, const FieldPlacement& place
     for (const std::string& item : rule.items) list->addItem(ToQString(item));
     list->setMaxVisibleItems(rule.visible_items);
     list->setCurrentIndex(-1);
+    WheelStepsOnlyWhenFocused(list);
     list->setObjectName(QString::fromStdString("CB_" + rule.key));
     control = list;
   } else {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -49,6 +50,14 @@ QString RaisedBy(Handler handler) {
     return ToQString(error.Message());
   }
   return {};
+}
+
+// A wheel turn over the list as the window system delivers it.
+void TurnWheel(QWidget* list, int steps) {
+  const QPointF at = QRectF(list->rect()).center();
+  QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list, &wheel);
 }
 
 }  // namespace
@@ -234,6 +243,50 @@ class FormsWindowsTest : public QObject {
                QString::fromStdString(ItemListName(description.items.front().number)));
       SaveShot(&window, QString::fromStdString(description.window_name));
     }
+  }
+
+  // The pointer resting on a list while the wheel turns must not change the
+  // answer; a list that has the focus steps as usual.
+  void wheelStepsOnlyAFocusedList() {
+    master_->Stage = 21;
+    RegistrationWindow registration(*RegistrationVariantFor(0), *master_);
+    QuestionnaireDialog questionnaire(*QuestionnaireWindowFor(1), *master_);
+    for (QDialog* window :
+         {static_cast<QDialog*>(&registration), static_cast<QDialog*>(&questionnaire)}) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      const auto lists = window->findChildren<QComboBox*>();
+      QVERIFY(lists.size() >= 2);
+      QComboBox* focused = lists.at(0);
+      QComboBox* other = lists.at(1);
+      focused->setFocus();
+      QTRY_VERIFY(focused->hasFocus());
+      focused->setCurrentIndex(0);
+      other->setCurrentIndex(0);
+      TurnWheel(other, 1);
+      QCOMPARE(other->currentIndex(), 0);
+      QVERIFY(focused->hasFocus());
+      TurnWheel(focused, 1);
+      QCOMPARE(focused->currentIndex(), 1);
+      window->hide();
+    }
+  }
+
+  // The subject field of the fifth form is read-only and has the focus when
+  // the window opens: letters typed there press no button.
+  void lettersInTheReadOnlySubjectFieldPressNothing() {
+    testing::ScriptedBoxes boxes;
+    RegistrationWindow window(*RegistrationVariantFor(4), *master_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* subject = window.focusWidget();
+    QCOMPARE(subject->objectName(), QString("ET_Predmet"));
+    for (const char* letter : {"в", "В", "д", "Д"})
+      QTest::sendKeyEvent(QTest::Click, subject, Qt::Key_unknown, QString::fromUtf8(letter),
+                          Qt::NoModifier);
+    QVERIFY(boxes.shown.empty());
+    QCOMPARE(master_->Stage, 11);
+    QVERIFY(window.isVisible());
   }
 
   void questionnaireGapAndAcceptance() {
