@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "shell/boxes.h"
+#include "shell/errors.h"
 #include "testwindow/clip_log.h"
 #include "testwindow/scoring.h"
 #include "testwindow/test_clock.h"
@@ -36,7 +37,15 @@ void TLeader::Open() {
   std::int32_t k = store.ReadInteger("Info", "Clip", 0);
   if (store.ReadString(Clip(k), "Task", "").empty() && k > 0) --k;
   state_.clip = k;
-  MoveTo(-1, store.ReadInteger(Clip(k), "Link", k));
+  // A clip that cannot be shown (a damaged picture, a link outside the bank)
+  // fails here as it would on any move: the error box tells it, and the
+  // window opens with what it has, so the examinee can go on.
+  try {
+    MoveTo(-1, store.ReadInteger(Clip(k), "Link", k));
+  } catch (...) {
+    RebuildStateMap();
+    ErrorBox(MessageOfCurrentException());
+  }
 }
 
 void TLeader::MoveTo(std::int32_t from, std::int32_t to) {

@@ -127,7 +127,7 @@ class LeaderWindowTest : public QObject {
   void AltEnterFillsTheScreen();
   void EveryClipStartsScrolledToTheTopLeft();
   void ResumedPastTheLimitNeverShows();
-  void FailedOpeningLeavesNothingBehind();
+  void FailedOpeningShowsTheErrorAndTheWindowStays();
   void Screenshots();
 };
 
@@ -399,20 +399,26 @@ void LeaderWindowTest::ResumedPastTheLimitNeverShows() {
   QCOMPARE(session.master.Stage, 0);
 }
 
-void LeaderWindowTest::FailedOpeningLeavesNothingBehind() {
+void LeaderWindowTest::FailedOpeningShowsTheErrorAndTheWindowStays() {
   CountingBeeper beeper;
   ScriptedBoxes boxes;
   FakeClock clock;
   TestSession session({.counter = 3});
-  session.master.Manual.WriteInteger("Info", "Clip", 1);
-  session.master.Manual.WriteInteger("Clip_001", "Task", 1);
-  session.master.Manual.WriteInteger("Clip_001", "Link", 7);  // beyond the bank
-  QVERIFY_THROWS_EXCEPTION(KvizorError, TFM_Leader window(session.master));
-  // Keys of other windows reach no filter of the failed one.
-  QWidget other;
-  other.show();
-  Key(&other, Qt::Key_1, Qt::AltModifier);
-  QCOMPARE(beeper.count, 0);
+  session.master.Bank.Director = "damaged";
+  TFM_Leader window(session.master);
+  QCOMPARE(boxes.TextsUtf8(), std::vector<std::string>{"Не могу показать задание."});
+  QVERIFY(!window.Ended());
+  QCOMPARE(window.windowTitle(), Utf8("Тест - Инструкция"));
+  window.Timer->stop();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  for (int i = 0; i < 2; ++i) {
+    clock.Advance(1000);
+    window.Logic().TimerTick();
+  }
+  QTest::mouseClick(window.BN_Move, Qt::LeftButton);
+  QCOMPARE(window.Logic().State().position, 1);
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
 }
 
 // Writes what the examinee sees into $KVIZOR_SHOTS_DIR, when it is set.
