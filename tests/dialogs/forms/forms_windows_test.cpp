@@ -52,6 +52,97 @@ QString RaisedBy(Handler handler) {
   return {};
 }
 
+// One label and its field as the design places them, typed from the design
+// rather than taken from the windows' own tables.
+struct DesignedField {
+  const char* label;
+  const char* caption;  // UTF-8
+  QRect label_at;       // empty: the design gives no place
+  const char* field;
+  QRect field_at;
+};
+
+struct DesignedRegistration {
+  QSize client;
+  QRect inform, footer, action;
+  std::vector<DesignedField> header, fields;
+};
+
+std::vector<DesignedRegistration> DesignedRegistrations() {
+  const std::vector<DesignedField> header = {
+      {"ST_Predmet", "Код предмета", {11, 15, 87, 13}, "ET_Predmet", {104, 12, 44, 19}},
+      {"ST_Comment", "Комментарий", {12, 44, 85, 13}, "ET_Comment", {104, 41, 305, 19}}};
+  const QRect small_inform(9, 91, 421, 72), small_footer(9, 173, 107, 25),
+      small_action(270, 173, 160, 25);
+  const DesignedField fio_001 = {
+      "ST_Fio", "Ф.И.О.", {55, 44, 46, 13}, "ET_Fio", {104, 41, 305, 19}};
+  return {
+      {{439, 417},
+       {9, 91, 421, 282},
+       {9, 383, 107, 25},
+       {270, 383, 160, 25},
+       header,
+       {{"ST_Region", "Регион", {11, 15, 46, 13}, "CB_Region", {63, 12, 245, 19}},
+        {"ST_Raion", "Район", {319, 15, 40, 13}, "ET_Raion", {365, 12, 44, 19}},
+        {"ST_Punkt", "Населённый пункт: код", {11, 44, 144, 13}, "ET_Punkt", {161, 41, 44, 19}},
+        {"ST_Gorod", "тип", {217, 44, 24, 13}, "CB_Gorod", {247, 41, 162, 19}},
+        {"ST_Indeks", "Почтовый индекс", {11, 85, 108, 13}, "ET_Indeks", {125, 82, 80, 19}},
+        {"ST_Shkola", "Школа", {216, 85, 42, 13}, "ET_Shkola", {264, 82, 44, 19}},
+        {"ST_Class", "Класс", {319, 85, 40, 13}, "ET_Class", {365, 82, 44, 19}},
+        {"ST_Organ", "Учреждение", {21, 114, 77, 13}, "CB_Organ", {104, 111, 101, 19}},
+        {"ST_Sobst", "Собственность", {216, 115, 94, 13}, "CB_Sobst", {316, 111, 93, 19}},
+        {"ST_Fio", "Ф.И.О.", {11, 155, 46, 13}, "ET_Fio", {63, 152, 346, 19}},
+        {"ST_Seria", "Документ: серия", {12, 184, 106, 13}, "ET_Seria", {125, 181, 133, 19}},
+        {"ST_Nomer", "номер", {269, 184, 41, 13}, "ET_Nomer", {316, 181, 93, 19}},
+        {"ST_God", "Год рождения", {11, 225, 87, 13}, "ET_God", {104, 222, 44, 19}},
+        {"ST_Pol", "Пол", {159, 225, 27, 13}, "CB_Pol", {192, 222, 217, 19}},
+        {"ST_Podgot", "Подготовка", {24, 254, 74, 13}, "CB_Podgot", {104, 251, 305, 19}}}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       header,
+       {{"ST_Shkola", "Школа", {56, 15, 42, 13}, "ET_Shkola", {104, 12, 124, 19}},
+        {"ST_Class", "Класс", {239, 15, 40, 13}, "ET_Class", {285, 12, 124, 19}},
+        fio_001}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       header,
+       {{"ST_Firma", "Факультет", {29, 15, 69, 13}, "ET_Firma", {104, 12, 122, 19}},
+        {"ST_Otdel", "Группа", {237, 15, 45, 13}, "ET_Otdel", {288, 12, 121, 19}},
+        fio_001}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       header,
+       {{"ST_Firma", "Фирма", {52, 15, 42, 13}, "ET_Firma", {104, 12, 124, 19}},
+        {"ST_Otdel", "Отдел", {239, 15, 40, 13}, "ET_Otdel", {285, 12, 124, 19}},
+        fio_001}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       {{"ST_Predmet", "Предмет", {}, "ET_Predmet", {72, 12, 177, 19}},
+        {"ST_Comment", "Тема", {}, "ET_Comment", {72, 41, 337, 19}}},
+       {{"ST_Shkola", "И.Н.У.", {256, 15, 30, 13}, "ET_INN", {285, 12, 124, 19}},
+        {"ST_Class", "Класс", {12, 15, 40, 13}, "ET_Class", {72, 12, 73, 19}},
+        {"ST_Fio", "Ф.И.О.", {12, 44, 46, 13}, "ET_Fio", {72, 41, 337, 19}}}},
+  };
+}
+
+void CompareDesignedField(QWidget* area, const DesignedField& d) {
+  auto* label = area->findChild<QLabel*>(d.label);
+  auto* field = area->findChild<QWidget*>(d.field);
+  QVERIFY2(label && field, d.field);
+  QCOMPARE(label->text(), Q(d.caption));
+  if (!d.label_at.isEmpty()) QCOMPARE(label->geometry(), d.label_at);
+  QCOMPARE(field->geometry(), d.field_at);
+  QCOMPARE(field->parentWidget(), area);
+}
+
 // A wheel turn over the list as the window system delivers it.
 void TurnWheel(QWidget* list, int steps) {
   const QPointF at = QRectF(list->rect()).center();
@@ -141,6 +232,29 @@ class FormsWindowsTest : public QObject {
                                             : "ET_Firma";
       QCOMPARE(window.focusWidget()->objectName(), first);
       SaveShot(&window, QString::fromStdString(variant.window_name));
+    }
+  }
+
+  void registrationWindowsStandAsDesigned() {
+    const std::vector<DesignedRegistration> designs = DesignedRegistrations();
+    for (int formular = 0; formular <= 4; ++formular) {
+      const DesignedRegistration& d = designs[formular];
+      RegistrationWindow window(*RegistrationVariantFor(formular), *master_);
+      QCOMPARE(window.objectName(), QString("TFM_Reg00%1").arg(formular));
+      QCOMPARE(window.windowTitle(), Q("Регистрация"));
+      QCOMPARE(window.size(), d.client);
+      auto* header = window.findChild<QWidget*>("PL_Header");
+      auto* inform = window.findChild<QWidget*>("PL_Inform");
+      QVERIFY(header && inform);
+      QCOMPARE(header->geometry(), QRect(9, 9, 421, 72));
+      QCOMPARE(inform->geometry(), d.inform);
+      QCOMPARE(window.findChild<QWidget*>("PL_Footer")->geometry(), d.footer);
+      QCOMPARE(window.findChild<QWidget*>("PL_Action")->geometry(), d.action);
+      for (const DesignedField& field : d.header) CompareDesignedField(header, field);
+      for (const DesignedField& field : d.fields) CompareDesignedField(inform, field);
+      const auto edits = inform->findChildren<QLineEdit*>();
+      const auto lists = inform->findChildren<QComboBox*>();
+      QCOMPARE(static_cast<std::size_t>(edits.size() + lists.size()), d.fields.size());
     }
   }
 
