@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "controls/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
@@ -141,6 +142,71 @@ void CompareDesignedField(QWidget* area, const DesignedField& d) {
   if (!d.label_at.isEmpty()) QCOMPARE(label->geometry(), d.label_at);
   QCOMPARE(field->geometry(), d.field_at);
   QCOMPARE(field->parentWidget(), area);
+}
+
+struct DesignedItem {
+  int list_top;
+  int label_width;
+  const char* label;  // UTF-8
+};
+
+struct DesignedQuestionnaire {
+  const char* caption;  // UTF-8
+  QSize client;
+  QRect inform, footer, action;
+  int first_item, list_left;
+  std::vector<DesignedItem> items;
+  // Headings, continuation labels and separator lines: name, place, caption.
+  std::vector<std::tuple<const char*, QRect, const char*>> marks;
+};
+
+std::vector<DesignedQuestionnaire> DesignedQuestionnaires() {
+  const std::vector<DesignedItem> first_items = {{41, 34, "дома"},
+                                                 {70, 52, "в школе"},
+                                                 {99, 100, "в других местах"},
+                                                 {169, 140, "для игр и развлечений"},
+                                                 {198, 177, "для редактирования текстов"},
+                                                 {227, 144, "для программирования"},
+                                                 {256, 216, "для работы с обучающими курсами"},
+                                                 {285, 227, "для поиска информации в Интернете"},
+                                                 {314, 207, "для работы с электронной почтой"}};
+  const std::vector<std::tuple<const char*, QRect, const char*>> first_marks = {
+      {"ST_One", {66, 15, 174, 13}, "Вы используете компьютер:"},
+      {"BL_One", {12, 128, 488, 2}, nullptr},
+      {"ST_Two", {66, 143, 174, 13}, "Вы используете компьютер:"}};
+  const DesignedQuestionnaire first = {"Анкета - Часть 1 из 2",
+                                       {530, 398},
+                                       {9, 9, 512, 345},
+                                       {9, 364, 107, 25},
+                                       {361, 364, 160, 25},
+                                       1,
+                                       245,
+                                       first_items,
+                                       first_marks};
+  DesignedQuestionnaire single = first;
+  single.caption = "Анкета учащегося";
+  return {first,
+          {"Анкета - Часть 2 из 2",
+           {565, 410},
+           {9, 9, 547, 357},
+           {9, 376, 107, 25},
+           {396, 376, 160, 25},
+           10,
+           280,
+           {{12, 145, "Вы управляете мышкой"},
+            {41, 195, "Вы вводите текст с клавиатуры"},
+            {70, 235, "Вы осваиваете работу с компьютером"},
+            {99, 263, "Ваша готовность использовать компьютер"},
+            {198, 240, "количество современных компьютеров"},
+            {227, 248, "скорость канала для выхода в Интернет"},
+            {256, 256, "учителя используют компьютер на уроках"},
+            {297, 263, "Вы посещали сервер Ремидата"},
+            {326, 209, "Вы тестировались на компьютере"}},
+           {{"ST_One", {105, 131, 169, 13}, "в учёбе и в будущей работе"},
+            {"BL_One", {12, 157, 523, 2}, nullptr},
+            {"ST_Two", {176, 172, 99, 13}, "В Вашей школе:"},
+            {"BL_Two", {12, 285, 523, 2}, nullptr}}},
+          single};
 }
 
 // A wheel turn over the list as the window system delivers it.
@@ -401,6 +467,41 @@ class FormsWindowsTest : public QObject {
     QVERIFY(boxes.shown.empty());
     QCOMPARE(master_->Stage, 11);
     QVERIFY(window.isVisible());
+  }
+
+  void questionnaireWindowsStandAsDesigned() {
+    const std::vector<DesignedQuestionnaire> designs = DesignedQuestionnaires();
+    for (int number = 1; number <= 3; ++number) {
+      const DesignedQuestionnaire& d = designs[number - 1];
+      QuestionnaireDialog window(*QuestionnaireWindowFor(number), *master_);
+      QCOMPARE(window.objectName(), QString("TFM_Que00%1").arg(number));
+      QCOMPARE(window.windowTitle(), Q(d.caption));
+      QCOMPARE(window.size(), d.client);
+      auto* inform = window.findChild<QWidget*>("PL_Inform");
+      QVERIFY(inform);
+      QCOMPARE(inform->geometry(), d.inform);
+      QCOMPARE(window.findChild<QWidget*>("PL_Footer")->geometry(), d.footer);
+      QCOMPARE(window.findChild<QWidget*>("PL_Action")->geometry(), d.action);
+      const int label_right = d.list_left - 6;
+      for (std::size_t i = 0; i < d.items.size(); ++i) {
+        const DesignedItem& item = d.items[i];
+        const QString key = QString("%1").arg(d.first_item + int(i), 3, 10, QChar('0'));
+        auto* list = inform->findChild<QComboBox*>("CB_" + key);
+        auto* label = inform->findChild<QLabel*>("ST_" + key);
+        QVERIFY2(list && label, qPrintable(key));
+        QCOMPARE(list->geometry(), QRect(d.list_left, item.list_top, 255, 19));
+        QCOMPARE(label->text(), Q(item.label));
+        QCOMPARE(label->geometry(),
+                 QRect(label_right - item.label_width, item.list_top + 3, item.label_width, 13));
+      }
+      QCOMPARE(inform->findChildren<QComboBox*>().size(), qsizetype(d.items.size()));
+      for (const auto& [name, place, caption] : d.marks) {
+        auto* mark = inform->findChild<QWidget*>(name);
+        QVERIFY2(mark, name);
+        QCOMPARE(mark->geometry(), place);
+        if (caption) QCOMPARE(static_cast<QLabel*>(mark)->text(), Q(caption));
+      }
+    }
   }
 
   void questionnaireGapAndAcceptance() {
