@@ -6,16 +6,10 @@
 #include <iterator>
 
 #include "platform/cp1251.h"
+#include "platform/trim.h"
 
 namespace kvizor {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -28,7 +22,7 @@ void ParseLine(std::string_view line, int number, IniText& text) {
       text.faults.push_back({IniFault::kBadHeader, number, std::string(line)});
       return;
     }
-    text.sections.push_back({std::string(Trim(line.substr(1, line.size() - 2))), number, {}});
+    text.sections.push_back({std::string(TrimBlanks(line.substr(1, line.size() - 2))), number, {}});
     return;
   }
   const auto eq = line.find('=');
@@ -40,8 +34,8 @@ void ParseLine(std::string_view line, int number, IniText& text) {
     text.faults.push_back({IniFault::kKeyOutsideSection, number, std::string(line)});
     return;
   }
-  text.sections.back().entries.push_back(
-      {std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))), number});
+  text.sections.back().entries.push_back({std::string(TrimBlanks(line.substr(0, eq))),
+                                          std::string(TrimBlanks(line.substr(eq + 1))), number});
 }
 
 }  // namespace
@@ -66,8 +60,9 @@ IniText ParseIni(std::string_view bytes) {
     const std::string_view raw = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     ++number;
-    if (!IsUtf8(raw)) text.faults.push_back({IniFault::kNotUtf8, number, std::string(Trim(raw))});
-    ParseLine(Trim(raw), number, text);
+    if (!IsUtf8(raw))
+      text.faults.push_back({IniFault::kNotUtf8, number, std::string(TrimBlanks(raw))});
+    ParseLine(TrimBlanks(raw), number, text);
   }
   return text;
 }
