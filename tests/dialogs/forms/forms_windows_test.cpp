@@ -1,5 +1,6 @@
 // The registration, questionnaire and result windows as built widgets. When
 // KVIZOR_SHOTS_DIR names a folder, every window is also saved there as a PNG.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -521,6 +522,42 @@ class FormsWindowsTest : public QObject {
     QCOMPARE(master_->Manual.ReadInteger("Question", "005", -1), 0);
     QCOMPARE(master_->Manual.ReadInteger("Question", "009", -1), 3);
     QCOMPARE(window.result(), int(QDialog::Accepted));
+  }
+
+  // Places, sizes and captions typed from the design, not from the code.
+  void resultWindowStandsAsDesigned() {
+    ResultWindow window(*master_);
+    QCOMPARE(window.size(), QSize(439, 277));
+    const std::tuple<const char*, QRect, const char*> designed[] = {
+        {"PL_Header", {9, 9, 421, 72}, nullptr},
+        {"ST_Predmet", {11, 15, 87, 13}, "Код предмета"},
+        {"ET_Predmet", {104, 12, 44, 19}, nullptr},
+        {"ST_Comment", {11, 44, 85, 13}, "Комментарий"},
+        {"ET_Comment", {104, 41, 305, 19}, nullptr},
+        {"PL_Inform", {9, 91, 421, 142}, nullptr},
+        {"ST_Clip", {11, 15, 199, 13}, "Кол-во представленных заданий"},
+        {"MO_Clip", {216, 12, 193, 19}, nullptr},
+        {"ST_Time", {23, 44, 186, 13}, "Кол-во использованных минут"},
+        {"MO_Time", {216, 41, 193, 19}, nullptr},
+        {"BL_1", {12, 70, 397, 2}, nullptr},
+        {"ST_Mark", {11, 85, 199, 13}, "Количество правильных ответов"},
+        {"MO_Mark", {216, 82, 193, 19}, nullptr},
+        {"ST_Ball", {23, 114, 187, 13}, "Количество набранных баллов"},
+        {"MO_Ball", {216, 111, 193, 19}, nullptr},
+        {"PL_Footer", {9, 243, 107, 25}, nullptr},
+        {"PL_Action", {355, 243, 75, 25}, nullptr},
+        {"BN_Exit", {0, 0, 75, 25}, "Выход"},
+    };
+    for (const auto& [name, place, caption] : designed) {
+      auto* control = window.findChild<QWidget*>(name);
+      QVERIFY2(control, name);
+      QCOMPARE(control->geometry(), place);
+      if (!caption) continue;
+      if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), Q(caption));
+      else
+        QCOMPARE(static_cast<QAbstractButton*>(control)->text(), Q(caption));
+    }
   }
 
   void resultWindowShowsTheSession_data() {
