@@ -56,3 +56,24 @@ write("bank_load", [b"\x00" + bank(b"", rules, picture, [picture]),
                     b"\x01" + bank(b"pw", rules, picture, [picture]),
                     b"\x00" + struct.pack("<i", 0)])
 write("block_decompress", [zlib.compress(store(record), 6), zlib.compress(b"", 6)])
+
+
+def bitmap(info_size, bits, compression, masks, palette, pixels, width, height):
+    header = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bits, compression,
+                         len(pixels), 2835, 2835, len(palette) // 4, 0)
+    header += masks
+    header += bytes(max(0, info_size - len(header)))
+    offset = 14 + len(header) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + header + palette + pixels
+
+
+palette = bytes([0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0])
+masks565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+write("bitmap_decode", [
+    bitmap(40, 24, 0, b"", b"", bytes(range(8)) * 2, 2, 2),
+    bitmap(40, 8, 1, b"", palette, bytes([3, 1, 0, 0, 0, 3, 0, 2, 1, 0, 0, 2, 1, 0, 0, 1]), 4, 3),
+    bitmap(40, 4, 2, b"", palette, bytes([4, 0x12, 0, 0, 0, 3, 0x01, 0x20, 0, 1]), 4, 2),
+    bitmap(40, 16, 3, masks565, b"", struct.pack("<HHHH", 0xF800, 0x07E0, 0x001F, 0xFFFF), 2, 2),
+    bitmap(108, 16, 3, masks565, b"", struct.pack("<HH", 0x07E0, 0xF800), 1, 2),
+    bitmap(124, 32, 0, b"", b"", bytes(range(16)), 2, -2),
+])

@@ -135,10 +135,4 @@ bool InputKeyAdmitted(unsigned char c) {
   return IsCyrillicLetter(c) || IsWordSeparator(c) || IsDecimalDigit(c) || IsEditKey(c);
 }
 
-bool PassKey(const KeyFilter& admits, unsigned char c) {
-  if (IsEditKey(c) || admits(c)) return true;
-  SignalBeep();
-  return false;
-}
-
 }  // namespace kvizor

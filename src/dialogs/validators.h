@@ -37,19 +37,11 @@ int CheckIntField(EditField& field, int lo, int hi);
 // The path with a backslash at its end (added only when missing).
 std::string AddTrailingBackslash(std::string_view path);
 
-// A key filter tells which typed characters a field admits.
-using KeyFilter = std::function<bool(unsigned char)>;
-
 // The filters of the registration fields.
 bool NumberKeyAdmitted(unsigned char c);  // digits
 bool ClassKeyAdmitted(unsigned char c);   // digits, Cyrillic
 bool FioKeyAdmitted(unsigned char c);     // Cyrillic, separators
 bool SeriaKeyAdmitted(unsigned char c);   // digits, Roman letters, hyphen, Cyrillic
 bool InputKeyAdmitted(unsigned char c);   // Cyrillic, separators, digits
-
-// True when the typed character may enter the field: edit keys always, other
-// characters when the filter admits them. A refused character sounds the
-// error signal once.
-bool PassKey(const KeyFilter& admits, unsigned char c);
 
 }  // namespace kvizor

@@ -1,5 +1,7 @@
 #include "platform/char_classes.h"
 
+#include "platform/boxes.h"
+
 namespace kvizor {
 namespace {
 
@@ -34,6 +36,12 @@ bool IsWordSeparator(unsigned char c) {
 }
 bool IsEditKey(unsigned char c) {
   return c == '\b' || c == '\t';
+}
+
+bool PassKey(const KeyFilter& admits, unsigned char c) {
+  if (IsEditKey(c) || admits(c)) return true;
+  SignalBeep();
+  return false;
 }
 
 }  // namespace kvizor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "kvizor/installation_settings.h"
@@ -24,9 +25,11 @@ std::vector<SessionHook*>& Hooks() {
 
 // Counts one more entry into the stage record `section`, stamping the first.
 void EnterStage(TManual& manual, const std::string& section) {
-  const std::int32_t access = manual.ReadInteger(section, "Access", 0);
-  if (access == 0) manual.WriteString(section, "Launch", NowStamp());
-  manual.WriteInteger(section, "Access", access + 1);
+  if (CountEntry(manual, section) == 0) manual.WriteString(section, "Launch", NowStamp());
+}
+
+bool IsStage(std::int32_t stage) {
+  return stage == 11 || stage == 21 || stage == 22 || stage == 31;
 }
 
 void LeaveStage(TManual& manual, const std::string& section) {
@@ -65,6 +68,8 @@ TMaster::TMaster() = default;
 TMaster::~TMaster() = default;
 
 void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
+  // A tampered record may name any stage; refuse it before anything is written.
+  if (to > 0 && !IsStage(to)) RaiseError("Недопустимый этап."_cp);
   if (from == 0) EnterStage(Manual, StepSection(0));
   if (from > 0) LeaveStage(Manual, StepSection(from));
   if (to > 0) EnterStage(Manual, StepSection(to));
@@ -82,6 +87,14 @@ bool TMaster::SaveProtocol(const std::string& path, const std::string& passphras
 
 bool TMaster::LoadProtocol(const std::string& path, const std::string& passphrase) {
   return kvizor::LoadProtocol(Manual, path, passphrase);
+}
+
+std::int32_t CountEntry(TManual& manual, const std::string& section) {
+  const std::int32_t access = manual.ReadInteger(section, "Access", 0);
+  // A count at the top of its range stays there.
+  if (access < std::numeric_limits<std::int32_t>::max())
+    manual.WriteInteger(section, "Access", access + 1);
+  return access;
 }
 
 std::string StepSection(int n) {

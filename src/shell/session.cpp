@@ -61,10 +61,8 @@ void RunGuarded(StageWindows& windows) {
 void RunSession(StageWindows& windows) {
   try {
     RunGuarded(windows);
-  } catch (const KvizorError& error) {
-    ErrorBox(error.Message());
-  } catch (const std::exception& error) {
-    ErrorBox(Cp1251FromUtf8(error.what()));
+  } catch (...) {
+    ErrorBox(MessageOfCurrentException());
   }
 }
 

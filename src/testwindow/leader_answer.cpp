@@ -29,12 +29,6 @@ void TLeader::AnswerButtonKey(bool radio, unsigned char c) {
   }
 }
 
-bool TLeader::AnswerTextKey(unsigned char c) {
-  if (AnswerKeyAdmitted(state_.type_bits, c)) return true;
-  SignalBeep();
-  return false;
-}
-
 void TLeader::AnswerTextEdited(const std::string& text) {
   state_.response = text;
 }

@@ -11,7 +11,8 @@
 #include <QScreen>
 
 #include "controls/qor_btn.h"
-#include "dialogs/qt/key_filter.h"
+#include "dialogs/qt/dialog_parts.h"
+#include "controls/qt/key_filter.h"
 #include "dialogs/validators.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
@@ -92,6 +93,7 @@ void TFM_Choice::BuildInform() {
   ST_Test = StaticLabel(PL_Inform, QStringLiteral("Тест"), {27, 15, 32, 13});
   CB_Test = new QComboBox(PL_Inform);
   CB_Test->setGeometry(65, 12, 215, 19);
+  WheelStepsOnlyWhenFocused(CB_Test);
   SetTextColour(CB_Test, Qt::black);
 
   ST_Pass = StaticLabel(PL_Inform, QStringLiteral("Пароль"), {11, 44, 48, 13});

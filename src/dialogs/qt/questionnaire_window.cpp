@@ -34,6 +34,7 @@ QComboBox* AddItemList(QWidget* inform, const QuestionnaireWindow& window, const
   list->setObjectName(QString::fromStdString(ItemListName(at.number)));
   for (const std::string& answer : item.answers) list->addItem(ToQString(answer));
   list->setCurrentIndex(-1);
+  WheelStepsOnlyWhenFocused(list);
   Place(list, {window.list_left, at.list_top, window.list_width, 19});
   return list;
 }

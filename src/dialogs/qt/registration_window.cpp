@@ -5,7 +5,7 @@
 
 #include "controls/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
-#include "dialogs/qt/key_filter.h"
+#include "controls/qt/key_filter.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
 #include "platform/qt/guarded.h"
@@ -87,6 +87,7 @@ void RegistrationWindow::BuildField(QWidget* inform, const FieldPlacement& place
     for (const std::string& item : rule.items) list->addItem(ToQString(item));
     list->setMaxVisibleItems(rule.visible_items);
     list->setCurrentIndex(-1);
+    WheelStepsOnlyWhenFocused(list);
     list->setObjectName(QString::fromStdString("CB_" + rule.key));
     control = list;
   } else {

@@ -1,7 +1,6 @@
 #include "shell/qt/application.h"
 
 #include <QMessageBox>
-#include <new>
 
 #include "platform/boxes.h"
 #include "platform/cp1251.h"
@@ -22,20 +21,6 @@ void ShowPlainErrorBox(const std::string& message_cp1251) {
 }
 
 }  // namespace
-
-std::string MessageOfCurrentException() {
-  try {
-    throw;
-  } catch (const KvizorError& error) {
-    return error.Message();
-  } catch (const std::bad_alloc&) {
-    return "Недостаточно памяти."_cp;
-  } catch (const std::exception& error) {
-    return "Внутренняя ошибка программы:\n"_cp + Cp1251FromUtf8(error.what());
-  } catch (...) {
-    return "Внутренняя ошибка программы."_cp;
-  }
-}
 
 KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {
   SetGuardErrorHandler([this] { ReportError(MessageOfCurrentException()); });

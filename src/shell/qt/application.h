@@ -47,8 +47,4 @@ class KvizorApplication : public QApplication {
   PlainErrorDisplay plain_display_;
 };
 
-// The message (CP1251) for an error caught at the top: a KvizorError's own
-// text, a Russian text for memory exhaustion and other failures.
-std::string MessageOfCurrentException();
-
 }  // namespace kvizor

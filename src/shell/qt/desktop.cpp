@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "platform/clock.h"
+#include "platform/cp1251.h"
 #include "platform/qt/guarded.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/password_dlg.h"
@@ -136,7 +137,9 @@ void TFM_Desktop::Btn_StartClick() {
 void TFM_Desktop::Btn_ExitClick() {
   TPasswordDlg dialog(this);
   const bool accepted = dialog.exec() == QDialog::Accepted;
-  if (state_.TryExit(accepted, dialog.Password->text().toStdString())) {
+  // A character CP1251 lacks can be in no password.
+  const auto typed = TryCp1251FromUtf8(dialog.Password->text().toStdString());
+  if (state_.TryExit(accepted && typed, typed.value_or(""))) {
     exit_granted_ = true;
     EndLoop(kExitGranted);
     return;

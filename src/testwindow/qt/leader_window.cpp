@@ -12,6 +12,7 @@
 #include "controls/pic_btn.h"
 #include "controls/qor_btn.h"
 #include "controls/qt/control_support.h"
+#include "controls/qt/key_filter.h"
 #include "controls/qt/paint_helpers.h"
 #include "controls/txt_btn.h"
 #include "platform/cp1251.h"
@@ -19,8 +20,10 @@
 #include "platform/qt/qt_text.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/window_guard.h"
+#include "testwindow/answer_logic.h"
 #include "testwindow/qt/bevel_panel.h"
 #include "testwindow/qt/leader_keys_qt.h"
+#include "testwindow/qt/no_auto_select_edit.h"
 #include "testwindow/qt/task_image.h"
 
 namespace kvizor {
@@ -111,10 +114,13 @@ void TFM_Leader::BuildTopBar() {
   PL_Time->SetCaption(ToQString("Время 00:00:00"_cp));
   BuildAnswerPanel(RB_Answ, RB_Ans, true);
   BuildAnswerPanel(CB_Answ, CB_Ans, false);
-  ET_Answ = new QLineEdit(bar);
+  ET_Answ = new NoAutoSelectEdit(bar);
   ET_Answ->setObjectName("ET_Answ");
   ET_Answ->setGeometry(246, 8, 220, 19);
   ET_Answ->hide();
+  InstallKeyFilter(
+      ET_Answ, [this](unsigned char c) { return AnswerKeyAdmitted(leader_.State().type_bits, c); },
+      LetterCase::kAsTyped, ControlKeys::kFiltered);
   GuardedConnect(ET_Answ, &QLineEdit::textEdited, this,
                  [this](const QString& text) { leader_.AnswerTextEdited(FromQString(text)); });
   PL_Will = new QWidget(bar);
@@ -417,9 +423,9 @@ bool TFM_Leader::FilterKey(QObject* watched, QEvent* event) {
   const KeyStroke stroke = StrokeOf(key);
   if (event->type() == QEvent::KeyRelease) return leader_.FormKeyUp(stroke);
   if (leader_.FormKeyDown(stroke)) return true;
+  // The answer field's own key filter decides on its characters.
   unsigned char character = 0;
-  if (stroke.alt_only || !TypedCharOf(key, character)) return false;
-  if (watched == ET_Answ) return !leader_.AnswerTextKey(character);
+  if (watched == ET_Answ || stroke.alt_only || !TypedCharOf(key, character)) return false;
   bool radio = false;
   int index = 0;
   // The character goes on: a letter may still press a button of the window.

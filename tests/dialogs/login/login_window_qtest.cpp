@@ -1,5 +1,6 @@
 // The login window on the offscreen platform: controls, focus, key filter,
 // Enter and Escape, and a whole login through the real widgets.
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -46,6 +47,41 @@ class LoginWindowTest : public QObject {
     boxes_.reset();
     beeper_.reset();
     scratch_.reset();
+  }
+
+  // Places, sizes and captions typed from the design, not from the code.
+  void ControlsStandAsDesigned() {
+    TFM_Choice window(*master_, places_);
+    struct Designed {
+      QWidget* control;
+      QRect place;
+      const char* caption;  // labels and buttons; nullptr for the rest
+    };
+    const Designed designed[] = {
+        {window.PL_Inform, {9, 9, 292, 130}, nullptr},
+        {window.ST_Test, {27, 15, 32, 13}, "Тест"},
+        {window.CB_Test, {65, 12, 215, 19}, nullptr},
+        {window.ST_Pass, {11, 44, 48, 13}, "Пароль"},
+        {window.ET_Pass, {65, 41, 216, 19}, nullptr},
+        {window.ST_Host, {11, 73, 218, 13}, "Пункт тестирования (от 001 до 999)"},
+        {window.ET_Host, {235, 70, 45, 19}, nullptr},
+        {window.ST_User, {29, 102, 200, 13}, "Номер участника (от 001 до 999)"},
+        {window.ET_User, {235, 99, 45, 19}, nullptr},
+        {window.PL_Footer, {9, 149, 75, 25}, nullptr},
+        {window.BN_Report, {0, 0, 75, 25}, "Отчёт"},
+        {window.PL_Action, {141, 149, 160, 25}, nullptr},
+        {window.BN_Accept, {0, 0, 75, 25}, "Далее"},
+        {window.BN_Cancel, {85, 0, 75, 25}, "Выход"},
+    };
+    for (const Designed& d : designed) {
+      QCOMPARE(d.control->geometry(), d.place);
+      if (!d.caption) continue;
+      const QString caption = QString::fromUtf8(d.caption);
+      if (auto* label = qobject_cast<QLabel*>(d.control))
+        QCOMPARE(label->text(), caption);
+      else
+        QCOMPARE(static_cast<QAbstractButton*>(d.control)->text(), caption);
+    }
   }
 
   void ControlsAndTabOrder() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -150,12 +152,27 @@ TEST_F(SessionTest, ShowResCounterAboveFiveReplacesTheResultWindow) {
   }
 }
 
-TEST_F(SessionTest, ErrorFromAWindowEndsTheSession) {
-  LoginNew(0, 0);
-  windows_.On("reg0", [] { throw KvizorError("Сбой."_cp); });
-  RunSession(windows_);
-  EXPECT_EQ(boxes_.TextsUtf8(), std::vector<std::string>{"Сбой."});
-  EXPECT_EQ(Master, nullptr);
+TEST_F(SessionTest, ErrorFromAWindowEndsTheSessionWithARussianMessage) {
+  struct Case {
+    std::function<void()> fail;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw KvizorError("Сбой."_cp); }, "Сбой."},
+      {[] { throw std::bad_alloc(); }, "Недостаточно памяти."},
+      {[] { throw 42; }, "Внутренняя ошибка программы."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    windows_ = FakeStageWindows();
+    boxes_.shown.clear();
+    LoginNew(0, 0);
+    windows_.On("reg0", c.fail);
+    RunSession(windows_);
+    EXPECT_EQ(boxes_.TextsUtf8(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Master, nullptr);
+    fs::remove_all(dir_ / "001-001.p");
+  }
 }
 
 // Counts the installs and removals of a session hook.

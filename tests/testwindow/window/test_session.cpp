@@ -15,7 +15,9 @@ std::uint32_t TaskColour(int task) {
 }
 
 std::string CompressedPicture(int width, int height, std::uint32_t colour) {
-  BitmapShape shape{width, height, 24, false, false, {}, {}};
+  BitmapShape shape;
+  shape.width = width;
+  shape.height = height;
   shape.rows.assign(static_cast<std::size_t>(width) * height, colour);
   shape.rows[static_cast<std::size_t>(height - 1) * width] = 0xFFFFFF;
   const std::string file = BuildBitmap(shape);

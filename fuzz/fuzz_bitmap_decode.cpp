@@ -1,0 +1,24 @@
+// Arbitrary bytes as a task picture: decoding never crashes or reads past the
+// file, and a decoded picture keeps to the stated limits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "testwindow/picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  kvizor::RgbaImage image;
+  if (!kvizor::DecodeBitmap(file, image)) {
+    if (!image.Empty()) std::abort();
+    return 0;
+  }
+  if (image.width < 1 || image.height < 1 || image.width > kvizor::kMaxPictureSide ||
+      image.height > kvizor::kMaxPictureSide ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
+      static_cast<std::int64_t>(image.pixels.size()) > kvizor::kMaxPicturePixels)
+    std::abort();
+  kvizor::MakeBottomLeftTransparent(image);
+  return 0;
+}
