@@ -6,8 +6,8 @@
 
 namespace kvizor::tool {
 
-// Fills `store` from the protocol file; throws Failure with the reason
-// (missing file, or damaged / keyed for another installation).
+// Fills `store` from the protocol file; throws Failure with the reason on
+// its first line and the path on the second.
 void ReadProtocolFile(const std::string& path, TManual& store);
 
 }  // namespace kvizor::tool

@@ -14,6 +14,7 @@
 #include "shell/master.h"
 #include "storage/digest.h"
 #include "storage/manual.h"
+#include "storage/protocol_lock.h"
 
 namespace kvizor {
 namespace {
@@ -274,6 +275,9 @@ void LoginLogic::AcceptClick() {
   OpenBank();
   ReadNumbers();
   const bool created = StartsNewProtocol(Master->ProtFile);
+  // A second station set up with the same numbers may be running it now.
+  if (!LockSessionProtocol(Master->ProtFile))
+    RaiseCannot("открыть файл"_cp, Shown(Master->ProtFile));
   if (created)
     WriteNewRecord(*Master);
   else if (!ResumeSession())

@@ -1,5 +1,7 @@
 #include "storage/manual.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace kvizor {
@@ -30,6 +32,66 @@ int FindOrAddSection(TFinder& sections, const std::string& name) {
   int index = 0;
   if (!sections.Search(name, index)) sections.Insert(index, name, std::make_unique<TFinder>());
   return index;
+}
+
+// The part of a line that Search compares: up to and including the first
+// '=', or all of it.
+std::string_view KeyPart(std::string_view text) {
+  const std::size_t eq = text.find('=');
+  return SearchPart(text, eq == std::string_view::npos ? eq : eq + 1);
+}
+
+bool KeyLess(const std::string& a, const std::string& b) {
+  return CompareKeys(KeyPart(a), KeyPart(b)) < 0;
+}
+
+// Orders `items` by the key of their text unless they are in order
+// already, which costs one comparison each. Stable, so that equal keys keep
+// their order of arrival.
+template <typename Item, typename TextOf>
+void SortByKey(std::vector<Item>& items, TextOf text_of) {
+  const auto less = [&](const Item& a, const Item& b) { return KeyLess(text_of(a), text_of(b)); };
+  if (!std::is_sorted(items.begin(), items.end(), less))
+    std::stable_sort(items.begin(), items.end(), less);
+}
+
+struct ParsedSection {
+  std::string name;
+  std::vector<std::string> lines;  // in the order they came
+};
+
+// One section per name, in order; a repeated name keeps the first spelling
+// and adds its lines after those already there.
+void MergeSections(std::vector<ParsedSection>& sections) {
+  SortByKey(sections,
+            [](const ParsedSection& section) -> const std::string& { return section.name; });
+  std::vector<ParsedSection> merged;
+  merged.reserve(sections.size());
+  for (ParsedSection& section : sections) {
+    if (merged.empty() || KeyLess(merged.back().name, section.name)) {
+      merged.push_back(std::move(section));
+      continue;
+    }
+    std::vector<std::string>& lines = merged.back().lines;
+    lines.insert(lines.end(), std::make_move_iterator(section.lines.begin()),
+                 std::make_move_iterator(section.lines.end()));
+  }
+  sections = std::move(merged);
+}
+
+// The key lines of one section in order, of equal keys the later.
+std::vector<std::string> KeepLastOfEachKey(std::vector<std::string>& lines) {
+  SortByKey(lines, [](const std::string& line) -> const std::string& { return line; });
+  std::vector<std::string> kept;
+  kept.reserve(lines.size());
+  for (std::string& line : lines) {
+    if (!kept.empty() && !KeyLess(kept.back(), line)) {
+      kept.back() = std::move(line);
+    } else {
+      kept.push_back(std::move(line));
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -147,16 +209,25 @@ void TManual::LoadFromStream(TMemoryStream& stream) {
   if (stream.position < stream.Size()) bytes = stream.bytes.substr(stream.position);
   stream.position = stream.Size();
   Clear();
-  TFinder* current = nullptr;
+  std::vector<ParsedSection> sections;
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == kSectionEnd) {
-      current = &KeysOf(FindOrAddSection(*this, bytes.substr(start, i - start)));
+      sections.push_back({bytes.substr(start, i - start), {}});
       start = i + 1;
-    } else if (bytes[i] == kLineEnd && current != nullptr) {
-      PutLine(*current, bytes.substr(start, i - start));
+    } else if (bytes[i] == kLineEnd && !sections.empty()) {
+      sections.back().lines.push_back(bytes.substr(start, i - start));
       start = i + 1;
     }
+  }
+  // Sorting once and merging gives what inserting each line through Search
+  // would give, without its cost of moving every later line.
+  MergeSections(sections);
+  for (ParsedSection& section : sections) {
+    auto keys = std::make_unique<TFinder>();
+    for (std::string& line : KeepLastOfEachKey(section.lines))
+      keys->Insert(keys->Count(), std::move(line));
+    Insert(Count(), std::move(section.name), std::move(keys));
   }
 }
 

@@ -5,10 +5,10 @@
 
 #include "bank_file_builder.h"
 #include "platform/cp1251.h"
-#include "support/scratch_dir.h"
 #include "shell/errors.h"
 #include "storage/bank.h"
 #include "storage/digest.h"
+#include "support/scratch_dir.h"
 
 namespace kvizor {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
 #include "storage/digest.h"
+#include "support/scratch_dir.h"
 
 namespace kvizor {
 namespace {
