@@ -41,18 +41,27 @@ std::string_view KeyPart(std::string_view text) {
   return SearchPart(text, eq == std::string_view::npos ? eq : eq + 1);
 }
 
-bool KeyLess(const std::string& a, const std::string& b) {
-  return CompareKeys(KeyPart(a), KeyPart(b)) < 0;
+// An item's key with the item's place in its list.
+struct Keyed {
+  std::string_view key;
+  std::size_t index;
+};
+
+// The places of `count` texts in the order of their keys, equal keys in
+// order of arrival. Input already in order costs one comparison per text.
+template <typename TextOf>
+std::vector<Keyed> OrderByKey(std::size_t count, TextOf text_of) {
+  std::vector<Keyed> order;
+  order.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) order.push_back({KeyPart(text_of(i)), i});
+  const auto less = [](const Keyed& a, const Keyed& b) { return CompareKeys(a.key, b.key) < 0; };
+  if (!std::is_sorted(order.begin(), order.end(), less))
+    std::stable_sort(order.begin(), order.end(), less);
+  return order;
 }
 
-// Orders `items` by the key of their text unless they are in order
-// already, which costs one comparison each. Stable, so that equal keys keep
-// their order of arrival.
-template <typename Item, typename TextOf>
-void SortByKey(std::vector<Item>& items, TextOf text_of) {
-  const auto less = [&](const Item& a, const Item& b) { return KeyLess(text_of(a), text_of(b)); };
-  if (!std::is_sorted(items.begin(), items.end(), less))
-    std::stable_sort(items.begin(), items.end(), less);
+bool SameKey(const std::string& text, std::string_view key) {
+  return CompareKeys(KeyPart(text), key) == 0;
 }
 
 struct ParsedSection {
@@ -62,13 +71,13 @@ struct ParsedSection {
 
 // One section per name, in order; a repeated name keeps the first spelling
 // and adds its lines after those already there.
-void MergeSections(std::vector<ParsedSection>& sections) {
-  SortByKey(sections,
-            [](const ParsedSection& section) -> const std::string& { return section.name; });
+std::vector<ParsedSection> MergeSections(std::vector<ParsedSection>& sections) {
   std::vector<ParsedSection> merged;
   merged.reserve(sections.size());
-  for (ParsedSection& section : sections) {
-    if (merged.empty() || KeyLess(merged.back().name, section.name)) {
+  const auto name_of = [&](std::size_t i) -> const std::string& { return sections[i].name; };
+  for (const Keyed& place : OrderByKey(sections.size(), name_of)) {
+    ParsedSection& section = sections[place.index];
+    if (merged.empty() || !SameKey(merged.back().name, place.key)) {
       merged.push_back(std::move(section));
       continue;
     }
@@ -76,19 +85,19 @@ void MergeSections(std::vector<ParsedSection>& sections) {
     lines.insert(lines.end(), std::make_move_iterator(section.lines.begin()),
                  std::make_move_iterator(section.lines.end()));
   }
-  sections = std::move(merged);
+  return merged;
 }
 
 // The key lines of one section in order, of equal keys the later.
 std::vector<std::string> KeepLastOfEachKey(std::vector<std::string>& lines) {
-  SortByKey(lines, [](const std::string& line) -> const std::string& { return line; });
   std::vector<std::string> kept;
   kept.reserve(lines.size());
-  for (std::string& line : lines) {
-    if (!kept.empty() && !KeyLess(kept.back(), line)) {
-      kept.back() = std::move(line);
+  const auto line_of = [&](std::size_t i) -> const std::string& { return lines[i]; };
+  for (const Keyed& place : OrderByKey(lines.size(), line_of)) {
+    if (!kept.empty() && SameKey(kept.back(), place.key)) {
+      kept.back() = std::move(lines[place.index]);
     } else {
-      kept.push_back(std::move(line));
+      kept.push_back(std::move(lines[place.index]));
     }
   }
   return kept;
@@ -222,8 +231,7 @@ void TManual::LoadFromStream(TMemoryStream& stream) {
   }
   // Sorting once and merging gives what inserting each line through Search
   // would give, without its cost of moving every later line.
-  MergeSections(sections);
-  for (ParsedSection& section : sections) {
+  for (ParsedSection& section : MergeSections(sections)) {
     auto keys = std::make_unique<TFinder>();
     for (std::string& line : KeepLastOfEachKey(section.lines))
       keys->Insert(keys->Count(), std::move(line));
