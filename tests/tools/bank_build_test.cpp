@@ -174,6 +174,12 @@ TEST_F(BuiltBank, InfoChecksEveryPictureAndTheTrailer) {
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.out.find("не распаковывается"), std::string::npos) << bad.out;
   EXPECT_NE(bad.out.find("НЕ СОВПАДАЕТ"), std::string::npos) << bad.out;
+  const ToolRun json = RunTool({"bank-info", bank_, "--password", "abc1", "--json"});
+  EXPECT_EQ(json.code, 1);
+  for (const char* fragment :
+       {"{\"section\": \"Test\", \"ok\": true, \"state\": \"в порядке\"}",
+        "{\"section\": \"Ques_002_001\", \"ok\": false, \"state\": \"не распаковывается\"}"})
+    EXPECT_NE(json.out.find(fragment), std::string::npos) << fragment << "\n" << json.out;
 }
 
 TEST_F(BuiltBank, WrongPasswordIsReportedAsTheStationDoes) {
