@@ -5,13 +5,12 @@
 // checksum; every picture that loads is unpacked and decoded as the test
 // window would.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "fuzz_support.h"
 #include "shell/errors.h"
 #include "storage/bank.h"
 #include "storage/masker.h"
@@ -19,10 +18,6 @@
 #include "testwindow/picture.h"
 
 namespace {
-
-std::string ScratchFile() {
-  return "/tmp/fuzz_bank_header-" + std::to_string(::getpid()) + ".tst";
-}
 
 std::string LittleEndian32(std::size_t value) {
   std::string bytes(4, '\0');
@@ -48,12 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvizor::TMemoryStream packed;
   if (!kvizor::CompressBlock(header.data(), header.size(), packed)) return 0;
   kvizor::MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), password, 0);
-  static const std::string path = ScratchFile();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
+  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_bank_header", ".tst");
   const std::string bytes = LittleEndian32(packed.Size()) + packed.bytes + body;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  if (!kvizor::fuzz::WriteScratch(path, bytes.data(), bytes.size())) return 0;
   kvizor::TBank bank;
   try {
     if (bank.Read(path, password) != kvizor::LoadResult::kLoaded) return 0;

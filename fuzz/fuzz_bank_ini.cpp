@@ -1,24 +1,21 @@
 // Arbitrary bytes as an author's bank.ini beside one picture file: reading
 // and checking it never crash; anything wrong is a refusal with its place.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "bank_source.h"
 #include "cli.h"
+#include "fuzz_support.h"
 #include "ini_source.h"
 
 namespace {
 
 std::string ScratchFolder() {
-  const std::string folder = "/tmp/fuzz_bank_ini-" + std::to_string(::getpid());
+  const std::string folder = kvizor::fuzz::ScratchPath("fuzz_bank_ini", "");
   std::filesystem::create_directories(folder);
-  FILE* picture = std::fopen((folder + "/pic.bmp").c_str(), "wb");
-  if (picture != nullptr) std::fclose(picture);
+  kvizor::fuzz::WriteScratch(folder + "/pic.bmp", "", 0);
   return folder;
 }
 
@@ -27,10 +24,7 @@ std::string ScratchFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string folder = ScratchFolder();
   const std::string path = folder + "/bank.ini";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!kvizor::fuzz::WriteScratch(path, data, size)) return 0;
   try {
     kvizor::tool::CheckBankSource(kvizor::tool::ReadIniSource(path), folder);
   } catch (const kvizor::tool::Failure&) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "storage/manual.h"
 
 namespace {
@@ -33,12 +34,6 @@ void LoadLineByLine(const std::string& bytes, kvizor::TManual& store) {
   }
 }
 
-std::string Serialised(const kvizor::TManual& manual) {
-  kvizor::TMemoryStream stream;
-  manual.SaveToStream(stream);
-  return stream.bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   manual.LoadFromStream(input);
   kvizor::TManual reference;
   LoadLineByLine(input.bytes, reference);
-  if (Serialised(manual) != Serialised(reference)) std::abort();
+  if (kvizor::fuzz::Serialised(manual) != kvizor::fuzz::Serialised(reference)) std::abort();
   for (int i = 0; i < manual.SectionCount(); ++i) {
     if (manual.SectionName(i).find_first_of("=\x02") != std::string::npos) return 0;
     const kvizor::TFinder& keys = *manual.KeyList(i);

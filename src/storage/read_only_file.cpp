@@ -9,7 +9,8 @@
 namespace kvizor {
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path) {
-  // O_NONBLOCK keeps the open itself from waiting for a pipe's writer.
+  // O_NONBLOCK keeps the open itself from waiting for a pipe's writer;
+  // reads of a regular file ignore it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     open_result_ = errno == ENOENT || errno == ENOTDIR ? LoadResult::kMissing

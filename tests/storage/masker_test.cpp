@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "platform/cp1251.h"
 #include "storage/digest.h"
 #include "storage/masker.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 namespace kvizor {
@@ -187,15 +186,11 @@ class FailedSave : public ProtocolFile {
 TEST_F(FailedSave, WriteCutShortLeavesTheOldRecord) {
   // Files may grow only to 16 bytes: the write of the new record fails
   // part-way, as on a full disk.
-  rlimit saved_limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  const auto saved_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved_limit;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveProtocol(new_record, path, kPassphrase);
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  signal(SIGXFSZ, saved_handler);
+  bool saved = true;
+  {
+    const testing::FileSizeLimit full_disk(16);
+    saved = SaveProtocol(new_record, path, kPassphrase);
+  }
   EXPECT_FALSE(saved);
   ExpectOldRecordIntact();
 }

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "shell/master.h"
 #include "storage/digest.h"
 #include "storage/protocol_lock.h"
+#include "support/file_size_limit.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -439,20 +438,14 @@ TEST_F(ResumeTest, UnreadableProtocolIsReported) {
 TEST_F(LoginTest, FailedFirstSaveLeavesNoEmptyProtocol) {
   PutBank("math");
   LoginLogic& logic = Typed("abc", "002", "003");
+  std::string error;
   {
     // Files may grow only to 16 bytes, as on a full disk: the empty
     // protocol file is made, the record does not fit.
-    rlimit saved_limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-    const auto saved_handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved_limit;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = ErrorOf([&] { logic.AcceptClick(); });
-    setrlimit(RLIMIT_FSIZE, &saved_limit);
-    signal(SIGXFSZ, saved_handler);
-    EXPECT_EQ(error, "Не могу сохранить файл\n" + ProtPath("002-003.p"));
+    const testing::FileSizeLimit full_disk(16);
+    error = ErrorOf([&] { logic.AcceptClick(); });
   }
+  EXPECT_EQ(error, "Не могу сохранить файл\n" + ProtPath("002-003.p"));
   EXPECT_FALSE(fs::exists(ProtPath("002-003.p")));
   EXPECT_EQ(Master->Stage, 0);
   EXPECT_FALSE(view_.closed.has_value());
