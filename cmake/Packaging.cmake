@@ -2,17 +2,32 @@
 # script and kvizor-tool on the path, a desktop entry and an icon. Paths are
 # relative to the packaging prefix "/".
 set(KVIZOR_HOME opt/kvizor)
-if(TARGET kvizor)
-  install(PROGRAMS $<TARGET_FILE:kvizor> DESTINATION ${KVIZOR_HOME})
-endif()
-if(TARGET kvizor-tool)
-  install(PROGRAMS $<TARGET_FILE:kvizor-tool> DESTINATION usr/bin)
-endif()
+find_program(KVIZOR_STRIP NAMES strip REQUIRED)
+# The installed programs are stripped as a distribution ships them. The
+# station's integrity trailer covers every byte before it, so it is appended
+# anew after stripping; a trailer appended before would be cut off or go
+# stale.
+install(CODE "
+  set(home \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KVIZOR_HOME}\")
+  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/usr/bin\")
+  file(MAKE_DIRECTORY \${home} \${bin})
+  execute_process(COMMAND ${KVIZOR_STRIP} --strip-unneeded $<TARGET_FILE:kvizor> -o \${home}/kvizor
+                  COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND $<TARGET_FILE:kvizor-tool> trailer-add \${home}/kvizor
+                  COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${KVIZOR_STRIP} --strip-unneeded $<TARGET_FILE:kvizor-tool>
+                          -o \${bin}/kvizor-tool
+                  COMMAND_ERROR_IS_FATAL ANY)
+  message(STATUS \"Stripped, station trailer appended: \${home}/kvizor\")")
 # The demo banks are built beside the program; take whatever is there.
 install(CODE "file(GLOB banks \"${CMAKE_BINARY_DIR}/bin/*.tst\")
   file(INSTALL \${banks} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${KVIZOR_HOME}\")")
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/kvizor-launch.sh DESTINATION usr/bin RENAME kvizor)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kvizor.desktop DESTINATION usr/share/applications)
+# The exam-room session the display manager offers.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-session DESTINATION usr/bin)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-exam.desktop DESTINATION usr/share/xsessions)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/openbox-exam.xml DESTINATION usr/share/kvizor)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/launcher/logo.xpm
         DESTINATION usr/share/pixmaps RENAME kvizor.xpm)
 
@@ -23,6 +38,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_PACKAGE_CONTACT "Kvizor team <kvizor@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Examinee's station of a computer-based testing service")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+# The exam-room session needs a window manager and the X tools it sets the
+# server up with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation2, fonts-dejavu-core, openbox, x11-xkb-utils, x11-xserver-utils, x11-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)

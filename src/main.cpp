@@ -12,9 +12,11 @@
 #include "shell/session.h"
 
 int main(int argc, char** argv) {
+  // Staying on top, centring, the layout hook and the blocked-click watch
+  // need X11; under Wayland the station runs through XWayland. A platform
+  // the user chose explicitly is kept.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   kvizor::KvizorApplication app(argc, argv);
-  // The title captions every message box.
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("Квизор"));
   // Between the windows of a session none may be visible for a moment; only
   // the launcher ends the program.
   QGuiApplication::setQuitOnLastWindowClosed(false);

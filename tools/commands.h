@@ -24,6 +24,8 @@ int RunTrailerCheck(const Arguments& args);
 int RunDigest(const Arguments& args);
 int RunPlan(const Arguments& args);
 int RunResults(const Arguments& args);
+int RunReport(const Arguments& args);
+int RunWatch(const Arguments& args);
 
 extern const char kBankBuildUsage[];
 extern const char kBankInfoUsage[];
@@ -33,5 +35,7 @@ extern const char kTrailerCheckUsage[];
 extern const char kDigestUsage[];
 extern const char kPlanUsage[];
 extern const char kResultsUsage[];
+extern const char kReportUsage[];
+extern const char kWatchUsage[];
 
 }  // namespace kvizor::tool

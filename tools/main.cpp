@@ -18,6 +18,8 @@ const Command kCommands[] = {
     {"bank-info", "показать содержимое банка заданий", kBankInfoUsage, RunBankInfo},
     {"protocol-show", "показать содержимое файла протокола", kProtocolShowUsage, RunProtocolShow},
     {"results", "свести протоколы папки в таблицу", kResultsUsage, RunResults},
+    {"watch", "следить за сеансами в аудитории", kWatchUsage, RunWatch},
+    {"report", "анализ заданий по протоколам папки", kReportUsage, RunReport},
     {"plan", "порядок и варианты заданий участника", kPlanUsage, RunPlan},
     {"trailer-add", "дописать контрольную сумму в конец файла", kTrailerAddUsage, RunTrailerAdd},
     {"trailer-check", "проверить контрольную сумму в конце файла", kTrailerCheckUsage,

@@ -81,9 +81,7 @@ std::optional<std::string> ReadStore(const std::filesystem::path& path, TManual&
     ReadProtocolFile(path.string(), store);
     return std::nullopt;
   } catch (const Failure& failure) {
-    // The path is in the first column already.
-    const std::string reason = failure.what();
-    return reason.substr(0, reason.find('\n'));
+    return ReasonOf(failure);  // the path is in the first column already
   } catch (const std::bad_alloc&) {
     return "не хватает памяти, чтобы прочитать файл";
   }
@@ -116,17 +114,6 @@ Row ReadRow(const std::filesystem::path& path) {
   row.finished = Text(store, "Step00", "Finish");
   FillTotals(store, row);
   return row;
-}
-
-std::vector<std::filesystem::path> ProtocolFiles(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) throw Failure("Не могу открыть папку\n" + folder);
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : it)
-    if (entry.path().extension() == ".p" && !entry.is_directory()) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 void ShowProgress(std::size_t done, std::size_t total) {

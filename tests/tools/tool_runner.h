@@ -14,6 +14,8 @@ struct ToolRun {
 };
 
 ToolRun RunTool(const std::vector<std::string>& args);
+// Any program, by its full path.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class ScratchFolder {

@@ -8,7 +8,6 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Квизор"));
   if (argc != 2) {
     QTextStream(stderr) << "usage: kvizor-gallery DIR\n";
     return 2;

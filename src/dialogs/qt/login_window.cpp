@@ -191,7 +191,11 @@ void TFM_Choice::SetWaitCursor(bool wait) {
 }
 
 void TFM_Choice::EmptyClipboard() {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return;
+  clipboard->clear(QClipboard::Clipboard);
+  // X11's primary selection pastes with the middle button.
+  if (clipboard->supportsSelection()) clipboard->clear(QClipboard::Selection);
 }
 
 void TFM_Choice::Close(bool accepted) {

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_text.h"
 #include "shell/boxes.h"
 #include "shell/errors.h"
+#include "shell/qt/msg_box.h"
 
 namespace kvizor {
 namespace {
@@ -16,8 +17,7 @@ namespace {
 constexpr std::size_t kMaxPendingErrors = 8;
 
 void ShowPlainErrorBox(const std::string& message_cp1251) {
-  QMessageBox::critical(QApplication::activeModalWidget(),
-                        QGuiApplication::applicationDisplayName(), ToQString(message_cp1251));
+  QMessageBox::critical(QApplication::activeModalWidget(), BoxCaption(), ToQString(message_cp1251));
 }
 
 }  // namespace

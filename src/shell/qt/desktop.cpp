@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -57,7 +58,7 @@ QString LongTimeText() {
 
 TFM_Desktop::TFM_Desktop(std::function<void()> run_session, std::string exit_password,
                          QWidget* parent)
-    : QDialog(parent),
+    : QWidget(parent),
       run_session_(std::move(run_session)),
       state_(std::move(exit_password)),
       random_(std::random_device{}()) {
@@ -122,6 +123,10 @@ void TFM_Desktop::Btn_StartClick() {
   state_.CountStart();
   LbRuns->setText(QString::number(state_.RunCount()));
   run_session_();
+  // The style caches pixmaps per palette, and every session's windows bring
+  // palettes of their own: without this the cache would grow by about
+  // 100 KiB a session up to its limit of 10 MiB.
+  QPixmapCache::clear();
   show();
   raise();
   activateWindow();
@@ -132,7 +137,7 @@ void TFM_Desktop::Btn_ExitClick() {
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (state_.TryExit(accepted, dialog.Password->text().toStdString())) {
     exit_granted_ = true;
-    done(QDialog::Accepted);
+    EndLoop(kExitGranted);
     return;
   }
   LbExits->setText(QString::number(state_.ExitCount()));
@@ -143,7 +148,23 @@ void TFM_Desktop::closeEvent(QCloseEvent* event) {
   // A close request from outside ends the program, but through the
   // launcher's own loop rather than by closing the window under it.
   event->ignore();
-  QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+  QTimer::singleShot(0, this, [this] { EndLoop(kClosedFromOutside); });
+}
+
+void TFM_Desktop::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+}
+
+TFM_Desktop::Outcome TFM_Desktop::exec() {
+  show();
+  return static_cast<Outcome>(loop_.exec());
+}
+
+void TFM_Desktop::EndLoop(Outcome outcome) {
+  hide();
+  loop_.exit(outcome);
 }
 
 }  // namespace kvizor

@@ -3,7 +3,12 @@
 // statistics and the jumping logo, starts a session with "Квизор" and ends
 // the program only with the exit password or on a close request from
 // outside.
-#include <QDialog>
+//
+// It is a plain window with a loop of its own rather than a dialog: a dialog
+// ends its exec() loop when it is hidden, and the launcher hides for every
+// session.
+#include <QEventLoop>
+#include <QWidget>
 #include <functional>
 #include <random>
 
@@ -19,13 +24,20 @@ namespace kvizor {
 
 class TPasswordDlg;
 
-class TFM_Desktop : public QDialog {
+class TFM_Desktop : public QWidget {
   Q_OBJECT
  public:
   // `run_session` runs one whole session; `exit_password` is the password
   // that ends the program.
   TFM_Desktop(std::function<void()> run_session, std::string exit_password,
               QWidget* parent = nullptr);
+
+  // How the launcher's loop ended.
+  enum Outcome { kClosedFromOutside = 0, kExitGranted = 1 };
+
+  // Shows the launcher and runs its loop until the exit password is given
+  // or a close request comes from outside.
+  Outcome exec();
 
   const LauncherState& State() const { return state_; }
   bool ExitGranted() const { return exit_granted_; }
@@ -45,19 +57,19 @@ class TFM_Desktop : public QDialog {
   void Btn_ExitClick();
   void Timer1Timer();
 
- public slots:
-  // Escape and other rejections do not close the launcher.
-  void reject() override {}
-
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The launcher stays on screen: a minimise request is undone.
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildStatistics();
+  void EndLoop(Outcome outcome);
 
   std::function<void()> run_session_;
   LauncherState state_;
   bool exit_granted_ = false;
+  QEventLoop loop_;
   std::mt19937 random_;
 };
 

@@ -40,7 +40,7 @@ TQorBtn* MakeButton(QWidget* parent, const QString& caption, int result, const Q
 }  // namespace
 
 QString BoxCaption() {
-  return QGuiApplication::applicationDisplayName();
+  return QStringLiteral("Квизор");
 }
 
 TFM_MsgBox::TFM_MsgBox(const std::string& text_cp1251, int kind, QWidget* parent)

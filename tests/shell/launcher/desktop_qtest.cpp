@@ -126,7 +126,6 @@ class DesktopTest : public QObject {
       QCOMPARE(desktop.ExitGranted(), c.exits);
       QCOMPARE(desktop.LbExits->text(), QString::number(failures));
     }
-    QCOMPARE(desktop.result(), int(QDialog::Accepted));
     QVERIFY(!desktop.isVisible());
   }
 
@@ -145,6 +144,25 @@ class DesktopTest : public QObject {
     SaveShot(&dialog, "password.png");
   }
 
+  // Hiding for a session must not end the launcher's loop: only the close
+  // request after the two sessions does.
+  void TheLoopOutlivesSessions() {
+    int sessions = 0;
+    bool loop_ran_on = false;
+    TFM_Desktop desktop([&] { ++sessions; }, "Secret9");
+    QTimer::singleShot(0, [&] {
+      QTest::mouseClick(desktop.Btn_Start, Qt::LeftButton);
+      QTest::mouseClick(desktop.Btn_Start, Qt::LeftButton);
+      QTimer::singleShot(0, [&] {
+        loop_ran_on = desktop.isVisible();
+        desktop.close();
+      });
+    });
+    QCOMPARE(desktop.exec(), TFM_Desktop::kClosedFromOutside);
+    QCOMPARE(sessions, 2);
+    QVERIFY(loop_ran_on);
+  }
+
   void EscapeDoesNotCloseButACloseRequestEndsTheLoop() {
     TFM_Desktop desktop([] {}, "Secret9");
     QTimer::singleShot(0, [&] {
@@ -152,8 +170,7 @@ class DesktopTest : public QObject {
       QVERIFY(desktop.isVisible());
       desktop.close();  // as the window manager asks
     });
-    const int result = desktop.exec();
-    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(desktop.exec(), TFM_Desktop::kClosedFromOutside);
     QVERIFY(!desktop.ExitGranted());
     QCOMPARE(desktop.LbExits->text(), QStringLiteral("0"));
   }

@@ -1,0 +1,131 @@
+// watch: the stage words, the table printed once, the stopped station, and
+// that only changed files are read again.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "room_fixture.h"
+#include "session_stage.h"
+#include "storage/manual.h"
+#include "tool_runner.h"
+#include "watch_room.h"
+
+namespace kvizor::testing {
+namespace {
+
+TEST(StageWord, NamesEveryStageOfTheSession) {
+  struct Case {
+    const char* step;  // nullptr: no stage recorded
+    bool test_left;
+    const char* word;
+  };
+  const Case cases[] = {{nullptr, false, "вход"}, {"11", false, "регистрация"},
+                        {"21", false, "анкета"},  {"22", false, "анкета"},
+                        {"31", false, "тест"},    {"31", true, "результат"},
+                        {"99", false, "этап 99"}};
+  for (const Case& c : cases) {
+    TManual store;
+    if (c.step) store.WriteString("Info", "Step", c.step);
+    if (c.test_left) store.WriteString("Step31", "Finish", "2026.12.15 09:20:00");
+    EXPECT_EQ(tool::StageWord(store), c.word) << (c.step ? c.step : "none");
+  }
+}
+
+// The line of the table that starts with `session`.
+std::string LineOf(const std::string& table, const std::string& session) {
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(session, 0) == 0) return line;
+  return "";
+}
+
+void SetSavedSecondsAgo(const std::string& path, int seconds) {
+  const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds);
+  std::filesystem::last_write_time(path, when);
+}
+
+class WatchOnce : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteRoom(folder_); }
+  std::string Table() {
+    const ToolRun run = RunTool({"watch", folder_.Path(""), "--once"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    return run.out;
+  }
+  ScratchFolder folder_;
+};
+
+TEST_F(WatchOnce, ALineForEverySessionInStationOrder) {
+  const std::string table = Table();
+  struct Row {
+    const char* session;
+    std::vector<const char*> parts;
+  };
+  const Row rows[] = {
+      {"001-001", {"Участник 001-001", "результат", "3 из 3", "0 из 20", "с назад"}},
+      {"002-001", {"результат"}},
+      {"003-001", {"тест", "1 из 3", "0 из 20"}},
+      {"003-002", {"регистрация"}},
+      {"004-001", {"результат", "1 из 1"}},
+      {"004-002", {"Файл протокола повреждён или записан на другой установке"}},
+      {"004-003", {"вход"}},
+  };
+  std::size_t previous = 0;
+  for (const Row& row : rows) {
+    const std::string line = LineOf(table, row.session);
+    ASSERT_FALSE(line.empty()) << row.session << "\n" << table;
+    for (const char* part : row.parts) EXPECT_NE(line.find(part), std::string::npos) << line;
+    EXPECT_EQ(line.find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos) << line;
+    const std::size_t at = table.find(line);
+    EXPECT_GT(at, previous) << row.session;
+    previous = at;
+  }
+  EXPECT_NE(table.find("сеансов: 9, в тесте: 1, не сохраняют: 0"), std::string::npos) << table;
+}
+
+TEST_F(WatchOnce, ATestNotSavedForThreeMinutesIsMarked) {
+  SetSavedSecondsAgo(folder_.Path("003-001.p"), 180);
+  SetSavedSecondsAgo(folder_.Path("001-001.p"), 180);  // finished: nothing to save
+  const std::string table = Table();
+  const std::string stopped = LineOf(table, "003-001");
+  EXPECT_NE(stopped.find("3 мин назад"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos) << stopped;
+  EXPECT_EQ(LineOf(table, "001-001").find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos);
+  EXPECT_NE(table.find("не сохраняют: 1"), std::string::npos) << table;
+}
+
+TEST(RoomScan, ReadsOnlyFilesWhoseTimeOrSizeChanged) {
+  ScratchFolder folder;
+  WriteRoom(folder);
+  tool::RoomScan scan(folder.Path(""));
+  EXPECT_EQ(scan.Refresh(), 9u);
+  EXPECT_EQ(scan.Refresh(), 0u);
+  SetSavedSecondsAgo(folder.Path("001-002.p"), 30);  // same size, new time
+  folder.Write("004-003.p", "x");                    // grown (and now unreadable)
+  std::filesystem::remove(folder.Path("002-002.p"));
+  EXPECT_EQ(scan.Refresh(), 2u);
+  const auto lines = scan.Lines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines.back().session, "004-003");
+  EXPECT_EQ(lines.back().stage, "—");
+}
+
+TEST(FitToWidth, CutsWholeCharactersNotBytes) {
+  EXPECT_EQ(tool::FitToWidth("Иванова Анна", 7), "Иванова");
+  EXPECT_EQ(tool::FitToWidth("005-012 Ёж", 9), "005-012 Ё");
+  EXPECT_EQ(tool::FitToWidth("Ёж", 5), "Ёж");
+  EXPECT_EQ(tool::FitToWidth("abc", 0), "");
+}
+
+TEST(WatchUsage, IntervalMustBeAWholeNumberOfSeconds) {
+  for (const char* interval : {"0", "abc", "3601"}) {
+    const ToolRun run = RunTool({"watch", ".", "--interval", interval, "--once"});
+    EXPECT_EQ(run.code, 2) << interval;
+  }
+}
+
+}  // namespace
+}  // namespace kvizor::testing

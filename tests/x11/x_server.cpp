@@ -1,0 +1,139 @@
+#include "x_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace kvizor::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> EnvironmentFor(const std::string& display,
+                                        const std::vector<std::string>& extra) {
+  std::vector<std::string> env = extra;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "DISPLAY=", 8) == 0) continue;
+    if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) == 0) continue;
+    if (std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) == 0) continue;
+    env.emplace_back(*entry);
+  }
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+pid_t SpawnWith(std::vector<std::string> argv, const std::string& display, const std::string& dir,
+                int stdout_fd, const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> env = EnvironmentFor(display, extra_env);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
+  // Each program leads a process group of its own, so that stopping it also
+  // stops what it started (the session script's window manager and station).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes,
+                                   Pointers(argv).data(), Pointers(env).data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : 0;
+}
+
+// The display number Xvfb chose, read from the pipe it writes it to.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  char c;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < deadline && read(fd, &c, 1) == 1 && c != '\n') number += c;
+  return number.empty() ? std::string() : ":" + number;
+}
+
+}  // namespace
+
+XServer::XServer(WindowManager wm) : wants_wm_(wm == WindowManager::kOpenbox) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  server_ = SpawnWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                       "-noreset", "-nolisten", "tcp"},
+                      "", "", -1);
+  close(fds[1]);
+  display_ = server_ != 0 ? ReadDisplayNumber(fds[0]) : std::string();
+  close(fds[0]);
+  if (display_.empty()) return;
+  if (RunToEnd({"setxkbmap", "-layout", "us,ru"}, display_) != 0) return;
+  if (!wants_wm_) return;
+  const int devnull = open("/dev/null", O_WRONLY);
+  wm_ = SpawnWith({"openbox", "--sm-disable"}, display_, "", devnull);
+  close(devnull);
+  // Openbox announces itself on the root window once it manages windows.
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < deadline &&
+         RunToEnd({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"},
+                  display_) != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+XServer::~XServer() {
+  Stop(wm_);
+  Stop(server_);
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
+            const std::string& dir, const std::vector<std::string>& extra_env) {
+  return SpawnWith(argv, display, dir, -1, extra_env);
+}
+
+int RunToEnd(const std::vector<std::string>& argv, const std::string& display) {
+  const pid_t pid = SpawnWith(argv, display, "", -1);
+  if (pid == 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+int WaitForExit(pid_t pid, double seconds) {
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0) return -1;
+    if (Clock::now() >= deadline) {
+      Stop(pid);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool IsRunning(pid_t pid) {
+  return pid != 0 && waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+void Stop(pid_t pid) {
+  if (pid == 0) return;
+  kill(-pid, SIGKILL);
+  if (IsRunning(pid)) waitpid(pid, nullptr, 0);
+}
+
+}  // namespace kvizor::x11

@@ -1,0 +1,89 @@
+// report: item analysis of the banks behind a folder of protocol files, for
+// bank authors.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "cli.h"
+#include "commands.h"
+#include "protocol_file.h"
+#include "report_json.h"
+#include "report_model.h"
+#include "report_thumbnails.h"
+
+namespace kvizor::tool {
+
+const char kReportUsage[] =
+    "Использование: kvizor-tool report ПАПКА (--json | --html ФАЙЛ)\n"
+    "                                 [--bank ФАЙЛ.tst --password ПАРОЛЬ]\n\n"
+    "Анализ заданий по всем читаемым протоколам *.p папки, отдельно для каждого\n"
+    "банка (предмет и комментарий): баллы и их распределение, надёжность теста\n"
+    "(альфа Кронбаха) и ошибка измерения; для каждого задания - сколько раз\n"
+    "показано, лёгкость (доля верных, %), различающая способность, среднее время,\n"
+    "варианты и ответы. Нечитаемые файлы перечисляются с причиной.\n"
+    "  --json          объект {\"banks\": [...], \"skipped\": [...]} на стандартный вывод\n"
+    "  --html ФАЙЛ     страница (открывается без сети) с гистограммой, диаграммой\n"
+    "                  лёгкость-различение и таблицей заданий, требующие внимания\n"
+    "                  выделены\n"
+    "  --bank ФАЙЛ.tst, --password ПАРОЛЬ\n"
+    "                  показать в таблице рисунки заданий этого банка\n";
+
+namespace {
+
+struct Folder {
+  std::vector<SessionFacts> sessions;
+  std::vector<SkippedFile> skipped;
+};
+
+Folder ReadFolder(const std::string& folder) {
+  Folder read;
+  for (const auto& path : ProtocolFiles(folder)) {
+    TManual store;
+    try {
+      ReadProtocolFile(path.string(), store);
+    } catch (const Failure& failure) {
+      read.skipped.push_back({path.filename().string(), ReasonOf(failure)});
+      continue;
+    }
+    read.sessions.push_back(ReadSessionFacts(store));
+  }
+  return read;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
+    throw Failure("Не могу записать файл\n" + path);
+}
+
+}  // namespace
+
+int RunReport(const Arguments& argv) {
+  const Args args(argv, {.valued = {"html", "bank", "password"},
+                         .switches = {"json"},
+                         .min_positional = 1,
+                         .max_positional = 1});
+  const auto html = args.Value("html");
+  if (args.Has("json") == html.has_value()) throw UsageError("нужен ровно один из --json и --html");
+  const auto bank = args.Value("bank");
+  if (bank && html == std::nullopt) throw UsageError("--bank бывает только с --html");
+  const Thumbnails thumbnails =
+      bank ? TaskThumbnails(*bank, args.Required("password")) : Thumbnails{};
+  const Folder folder = ReadFolder(args.Positional()[0]);
+  const auto banks = AnalyseBanks(folder.sessions);
+  if (!html) {
+    std::fputs(ReportJson(banks, folder.skipped).c_str(), stdout);
+    return 0;
+  }
+  if (bank && std::none_of(banks.begin(), banks.end(), [&](const BankStats& analysed) {
+        return analysed.subject == thumbnails.subject && analysed.comment == thumbnails.comment;
+      }))
+    std::fprintf(stderr, "Банк %s не встречается в протоколах папки: рисунков не будет.\n",
+                 bank->c_str());
+  WriteFile(*html, ReportHtml(banks, folder.skipped, thumbnails));
+  std::printf("Банков: %zu, пропущено файлов: %zu, записано в %s\n", banks.size(),
+              folder.skipped.size(), html->c_str());
+  return 0;
+}
+
+}  // namespace kvizor::tool

@@ -1,0 +1,57 @@
+#pragma once
+// The room at a glance: a line per protocol file of a folder, re-read only
+// when the file changed.
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kvizor::tool {
+
+// What a proctor needs of one session. Texts are UTF-8.
+struct SessionLine {
+  std::string session;  // station-participant, from the file name
+  std::string problem;  // why the file cannot be read, or empty
+  std::string name;     // full name
+  std::string stage;    // StageWord, or "—" for an unreadable file
+  int tasks_seen = 0, task_count = 0;
+  int minutes = 0, limit = 0;  // limit 0: none
+  std::time_t saved = 0;       // last modification of the file
+};
+
+// During the test the station saves at least once a minute; a test file
+// older than this is a station that stopped.
+inline constexpr std::time_t kStoppedAfterSeconds = 120;
+
+bool StationStopped(const SessionLine& line, std::time_t now);
+
+class RoomScan {
+ public:
+  explicit RoomScan(std::string folder) : folder_(std::move(folder)) {}
+  // Lists the folder again and reads the files whose modification time or
+  // size changed since the last call; returns how many were read. Throws
+  // Failure when the folder cannot be listed.
+  std::size_t Refresh();
+  // One line per file, in order of station and participant.
+  std::vector<SessionLine> Lines() const;
+
+ private:
+  struct Entry {
+    std::int64_t mtime_ns = -1;
+    std::int64_t size = -1;
+    SessionLine line;
+  };
+  std::string folder_;
+  std::map<std::string, Entry> files_;  // by file name: NNN-NNN.p sorts by station
+};
+
+// The table as text lines (UTF-8): a summary, the column titles, then one
+// line per session; stopped stations are marked. `now` is the wall clock.
+std::vector<std::string> RoomTable(const std::string& folder, const std::vector<SessionLine>& lines,
+                                   std::time_t now);
+
+// The line cut to `columns` characters (not bytes) of UTF-8 text.
+std::string FitToWidth(const std::string& utf8, std::size_t columns);
+
+}  // namespace kvizor::tool
