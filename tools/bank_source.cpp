@@ -8,6 +8,7 @@
 #include "answer_rules.h"
 #include "cli.h"
 #include "platform/cp1251.h"
+#include "storage/bank.h"
 
 namespace kvizor::tool {
 namespace {
@@ -59,12 +60,6 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string Numbered(const char* format, int a, int b = 0) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, a, b);
-  return name;
-}
-
 // A checked section: its canonical name and its values by canonical key.
 struct Section {
   std::string name;
@@ -110,16 +105,14 @@ class Checker {
       test_ = Take(raw, "Test", kTestKeys);
     } else if (std::sscanf(raw.name.c_str(), "%*1[Tt]%*1[Aa]%*1[Ss]%*1[Kk]_%d%c", &task, &tail) ==
                    1 &&
-               SameName(raw.name, Numbered("Task_%.3d", task)) && task >= 1) {
+               SameName(raw.name, TaskSection(task)) && task >= 1) {
       if (tasks_by_number_.count(task)) Duplicate(raw);
-      tasks_by_number_[task] = Take(raw, Numbered("Task_%.3d", task), kTaskKeys);
+      tasks_by_number_[task] = Take(raw, TaskSection(task), kTaskKeys);
     } else if (std::sscanf(raw.name.c_str(), "%*1[Qq]%*1[Uu]%*1[Ee]%*1[Ss]_%d_%d%c", &task,
                            &variant, &tail) == 2 &&
-               SameName(raw.name, Numbered("Ques_%.3d_%.3d", task, variant)) && task >= 1 &&
-               variant >= 1) {
+               SameName(raw.name, QuesSection(task, variant)) && task >= 1 && variant >= 1) {
       if (variants_by_number_[task].count(variant)) Duplicate(raw);
-      variants_by_number_[task][variant] =
-          Take(raw, Numbered("Ques_%.3d_%.3d", task, variant), kQuesKeys);
+      variants_by_number_[task][variant] = Take(raw, QuesSection(task, variant), kQuesKeys);
     } else {
       throw Failure(ini_.Where(raw.line) + "неизвестный раздел [" + raw.name +
                     "] (ожидались [Bank], [Test], [Task_001], [Ques_001_001] …)");
@@ -188,15 +181,15 @@ class Checker {
     for (auto& [number, task] : tasks_by_number_) {
       if (number != expected)
         throw Failure(ini_.Where(task.line) + "задания должны идти подряд: нет [" +
-                      Numbered("Task_%.3d", expected) + "]");
+                      TaskSection(expected) + "]");
       ++expected;
       tasks_.push_back(task);
     }
     for (const auto& [number, variants] : variants_by_number_)
       if (!tasks_by_number_.count(number))
         throw Failure(ini_.Where(variants.begin()->second.line) + "вариант [" +
-                      variants.begin()->second.name + "] без раздела [" +
-                      Numbered("Task_%.3d", number) + "]");
+                      variants.begin()->second.name + "] без раздела [" + TaskSection(number) +
+                      "]");
     if (tasks_.empty()) throw Failure(ini_.path + ": в банке нет ни одного задания [Task_001]");
     if (tasks_.size() > kMaxTasks)  // the shuffled order has no more places
       throw Failure(ini_.Where(tasks_[kMaxTasks].line) + "заданий больше " +
@@ -210,14 +203,14 @@ class Checker {
       for (auto& [index, variant] : variants_by_number_[number]) {
         if (index != next)
           throw Failure(ini_.Where(variant.line) + "варианты должны идти подряд: нет [" +
-                        Numbered("Ques_%.3d_%.3d", number, next) + "]");
+                        QuesSection(number, next) + "]");
         ++next;
         CheckAnswer(variant);
         variants_.back().push_back(variant);
       }
       if (variants_.back().empty())
         throw Failure(ini_.Where(task.line) + "у задания [" + task.name + "] нет вариантов [" +
-                      Numbered("Ques_%.3d_%.3d", number, 1) + "]");
+                      QuesSection(number, 1) + "]");
       CheckCount(task, "Number", static_cast<int>(variants_.back().size()), "вариантов");
     }
     const std::string password = TestText("PassWord");

@@ -23,16 +23,10 @@ bool ReadHeaderLength(ReadOnlyFile& file, std::int32_t& length) {
   return true;
 }
 
-std::string Numbered(const char* format, int a, int b = 0) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, a, b);
-  return name;
-}
-
 // These messages stand exactly as given, without the closing full stop
 // that RaiseError adds.
 [[noreturn]] void RaiseCountOutOfBounds(std::int32_t count) {
-  throw KvizorError(Numbered("List count out of bounds (%d)", count));
+  throw KvizorError("List count out of bounds (" + std::to_string(count) + ")");
 }
 
 // Bound on `Counter` and the tasks' `Number`: all of them together may not
@@ -54,8 +48,7 @@ class CountBudget {
 };
 
 [[noreturn]] void RaiseBadPictureLength(std::int32_t length) {
-  static const std::string format = "Недопустимая длина рисунка (%d)"_cp;
-  throw KvizorError(Numbered(format.c_str(), length));
+  throw KvizorError("Недопустимая длина рисунка ("_cp + std::to_string(length) + ")");
 }
 
 // The header store: the block unmasked with the password and decompressed;
@@ -174,11 +167,15 @@ LoadResult TBank::Read(const std::string& path, const std::string& password) {
 }
 
 std::string TaskSection(int task) {
-  return Numbered("Task_%.3d", task);
+  char name[32];
+  std::snprintf(name, sizeof name, "Task_%.3d", task);
+  return name;
 }
 
 std::string QuesSection(int task, int variant) {
-  return Numbered("Ques_%.3d_%.3d", task, variant);
+  char name[40];
+  std::snprintf(name, sizeof name, "Ques_%.3d_%.3d", task, variant);
+  return name;
 }
 
 LoadResult ReadBankHeader(const std::string& path, const std::string& password, TManual& header) {

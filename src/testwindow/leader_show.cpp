@@ -1,19 +1,12 @@
 // Showing a clip: caption, answer control and picture.
-#include <cstdio>
-
 #include "platform/cp1251.h"
 #include "shell/errors.h"
 #include "storage/packer.h"
+#include "testwindow/format_text.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {
 namespace {
-
-std::string Numbers(const char* format, std::int32_t a, std::int32_t b) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
 
 // Gives the variant's compressed picture back when the showing is over,
 // also when it fails.
@@ -39,8 +32,8 @@ void TLeader::ShowClip(std::int32_t clip) {
     ShowPicture(master_.Bank.Director);
     return;
   }
-  view_.ShowCaption("Тест"_cp + Numbers(" - Представлено заданий %d из %d"_cp.c_str(), clip,
-                                        master_.Bank.Counter));
+  view_.ShowCaption("Тест"_cp +
+                    FormatText(" - Представлено заданий %d из %d"_cp, clip, master_.Bank.Counter));
   ShowTask(clip);
 }
 
@@ -50,11 +43,11 @@ void TLeader::ShowTask(std::int32_t clip) {
   const std::int32_t task = store.ReadInteger(section, "Task", 0);
   if (task < 1 || task > master_.Bank.Counter ||
       task > static_cast<std::int32_t>(master_.Bank.Tasks.size()))
-    RaiseCannot("найти в тесте"_cp, Numbers("задание %d."_cp.c_str(), task, 0));
+    RaiseCannot("найти в тесте"_cp, FormatText("задание %d."_cp, task));
   TTask& entry = *master_.Bank.Tasks[task - 1];
   const std::int32_t ques = store.ReadInteger(section, "Ques", 0);
   if (ques < 1 || ques > static_cast<std::int32_t>(entry.Variants.size()))
-    RaiseCannot("найти в тесте"_cp, Numbers("задание %d вариант %d."_cp.c_str(), task, ques));
+    RaiseCannot("найти в тесте"_cp, FormatText("задание %d вариант %d."_cp, task, ques));
   state_.type_bits = store.ReadInteger(section, "TypeID", 0);
   const AnswerSetup setup =
       SetUpAnswer(store.ReadInteger(section, "SortID", 0), state_.type_bits, state_.response);

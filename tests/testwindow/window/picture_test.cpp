@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"IndexPastShortPaletteIsBlack",
                    {2, 1, 8, false, false, {kWhite}, {0, 7}},
                    {kWhite, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeBitmapRefuses, DamagedOrForeignFiles) {
   const std::string good = BuildBitmap({2, 2, 24, false, false, {}, {1, 2, 3, 4}});
