@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-packages.sh
+# Every tracked C++ source is formatted as the repository's .clang-format says.
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "storage/bank.h"
 #include "storage/masker.h"
 #include "storage/packer.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "storage/bank.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
-// Arbitrary bytes as a task picture's bitmap file: decoding never crashes,
-// and a decoded image holds exactly its width times height pixels.
+// Arbitrary bytes as a task picture: decoding never crashes or reads past the
+// file, and a decoded picture keeps to the stated limits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!image.Empty()) std::abort();
     return 0;
   }
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+  if (image.width < 1 || image.height < 1 || image.width > kvizor::kMaxPictureSide ||
+      image.height > kvizor::kMaxPictureSide ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
+      static_cast<std::int64_t>(image.pixels.size()) > kvizor::kMaxPicturePixels)
     std::abort();
   kvizor::MakeBottomLeftTransparent(image);
   return 0;

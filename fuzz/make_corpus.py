@@ -58,17 +58,13 @@ write("bank_load", [b"\x00" + bank(b"", rules, picture, [picture]),
 write("block_decompress", [zlib.compress(store(record), 6), zlib.compress(b"", 6)])
 
 
-def bmp(width, height, bits, palette=b"", top_down=False, core=False):
-    """A complete uncompressed bitmap file of zero-valued pixels."""
-    stride = (width * bits + 31) // 32 * 4
-    pixels = bytes(stride * height)
-    if core:
-        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
-    else:
-        info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bits,
-                           0, len(pixels), 0, 0, len(palette) // 4, 0)
-    offset = 14 + len(info) + len(palette)
-    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + palette + pixels
+def bitmap(info_size, bits, compression, masks, palette, pixels, width, height):
+    header = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bits, compression,
+                         len(pixels), 2835, 2835, len(palette) // 4, 0)
+    header += masks
+    header += bytes(max(0, info_size - len(header)))
+    offset = 14 + len(header) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + header + palette + pixels
 
 
 def provider_string(text):
@@ -76,7 +72,7 @@ def provider_string(text):
     return text.replace(b"\\", b"\\\\") + b"\\|"
 
 
-tiny = zlib.compress(bmp(2, 2, 24), 6)
+tiny = zlib.compress(bitmap(40, 24, 0, b"", b"", bytes(16), 2, 2), 6)
 plain_rules = [(b"Bank", [(b"Counter", b"2"), (b"Subject", b"1107")]),
                (b"Ques_001_001", [(b"Length", str(len(tiny)).encode()),
                                   (b"Offset", str(len(tiny)).encode())]),
@@ -88,9 +84,16 @@ write("bank_header", [provider_string(store(plain_rules)) + tiny + tiny + b"\x00
                       provider_string(store(plain_rules)) + tiny + b"\x01",
                       provider_string(store(rules)) + picture + picture + b"\x00"])
 write("protocol_plain", [store(record), b"Info\x01B=2\x02A=1\x02S\x01a=1\x02s\x01A=2\x02tail", b""])
-grey = b"".join(bytes([i, i, i, 0]) for i in (0, 255))
-write("bitmap_decode", [bmp(2, 2, 24), bmp(3, 2, 8, grey), bmp(9, 1, 1, grey),
-                        bmp(2, 3, 32, top_down=True), bmp(2, 2, 4, grey), bmp(2, 2, 24, core=True)])
+palette = bytes([0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0])
+masks565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+write("bitmap_decode", [
+    bitmap(40, 24, 0, b"", b"", bytes(range(8)) * 2, 2, 2),
+    bitmap(40, 8, 1, b"", palette, bytes([3, 1, 0, 0, 0, 3, 0, 2, 1, 0, 0, 2, 1, 0, 0, 1]), 4, 3),
+    bitmap(40, 4, 2, b"", palette, bytes([4, 0x12, 0, 0, 0, 3, 0x01, 0x20, 0, 1]), 4, 2),
+    bitmap(40, 16, 3, masks565, b"", struct.pack("<HHHH", 0xF800, 0x07E0, 0x001F, 0xFFFF), 2, 2),
+    bitmap(108, 16, 3, masks565, b"", struct.pack("<HH", 0x07E0, 0xF800), 1, 2),
+    bitmap(124, 32, 0, b"", b"", bytes(range(16)), 2, -2),
+])
 write("bank_ini", [(ROOT.parent / "examples" / name / "bank.ini").read_bytes()
                    for name in ("demo", "adaptive")] +
       ["[Bank]\nSubject=7\n[Test]\nPassWord=abc1\nText=Инструкция\n[Task_001]\nWeight=1\n"

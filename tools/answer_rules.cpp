@@ -1,15 +1,16 @@
 #include "answer_rules.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/char_classes.h"
+#include "testwindow/answer_logic.h"
 
 namespace kvizor::tool {
 namespace {
 
-// Buttons shown for the choice kinds: bit 0 gives 2, else bit 1 gives 3,
-// else bit 2 gives 4, else 5.
+// The last button shown for the choice kinds, as a digit.
 char LastButton(int type_id) {
-  return (type_id & 1) ? '2' : (type_id & 2) ? '3' : (type_id & 4) ? '4' : '5';
+  return static_cast<char>('0' + OptionCount(type_id));
 }
 
 bool ChoiceResponse(const std::string& response, int sort_id, char last) {
@@ -20,11 +21,9 @@ bool ChoiceResponse(const std::string& response, int sort_id, char last) {
   return true;
 }
 
+// Edit keys pass the field's filter but never become part of the answer.
 bool AdmittedByField(unsigned char byte, int type_id) {
-  const bool cyrillic = byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
-  const bool latin = byte < 0x80 && std::isalpha(byte);
-  const bool digit = std::isdigit(byte) || byte == '-';
-  return ((type_id & 1) && cyrillic) || ((type_id & 2) && latin) || ((type_id & 4) && digit);
+  return !IsEditKey(byte) && AnswerKeyAdmitted(type_id, byte);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ std::string BankBytes(const BankSource& source, const std::string& password) {
   for (std::size_t t = 0; t < source.pictures.size(); ++t) {
     for (std::size_t v = 0; v < source.pictures[t].size(); ++v) {
       const std::string picture = PackedPicture(maker, source.pictures[t][v]);
-      const std::string section = QuesSection(static_cast<int>(t + 1), static_cast<int>(v + 1));
+      const std::string section = VariantSection(static_cast<int>(t + 1), static_cast<int>(v + 1));
       header.WriteInteger(section, "Offset", static_cast<std::int32_t>(body.size()));
       header.WriteInteger(section, "Length", static_cast<std::int32_t>(picture.size()));
       body += picture;

@@ -51,7 +51,7 @@ std::vector<PictureState> CheckPictures(TBank& bank, const std::string& path) {
   for (std::size_t t = 0; t < bank.Tasks.size(); ++t) {
     for (std::size_t v = 0; v < bank.Tasks[t]->Variants.size(); ++v) {
       TQues& ques = *bank.Tasks[t]->Variants[v];
-      states.push_back({QuesSection(static_cast<int>(t + 1), static_cast<int>(v + 1)),
+      states.push_back({VariantSection(static_cast<int>(t + 1), static_cast<int>(v + 1)),
                         bank.LoadQues(path, ques) ? PictureProblem(ques.Picture.bytes)
                                                   : "не читается из файла"});
       ques.Picture = {};

@@ -110,9 +110,9 @@ class Checker {
       tasks_by_number_[task] = Take(raw, TaskSection(task), kTaskKeys);
     } else if (std::sscanf(raw.name.c_str(), "%*1[Qq]%*1[Uu]%*1[Ee]%*1[Ss]_%d_%d%c", &task,
                            &variant, &tail) == 2 &&
-               SameName(raw.name, QuesSection(task, variant)) && task >= 1 && variant >= 1) {
+               SameName(raw.name, VariantSection(task, variant)) && task >= 1 && variant >= 1) {
       if (variants_by_number_[task].count(variant)) Duplicate(raw);
-      variants_by_number_[task][variant] = Take(raw, QuesSection(task, variant), kQuesKeys);
+      variants_by_number_[task][variant] = Take(raw, VariantSection(task, variant), kQuesKeys);
     } else {
       throw Failure(ini_.Where(raw.line) + "неизвестный раздел [" + raw.name +
                     "] (ожидались [Bank], [Test], [Task_001], [Ques_001_001] …)");
@@ -203,14 +203,14 @@ class Checker {
       for (auto& [index, variant] : variants_by_number_[number]) {
         if (index != next)
           throw Failure(ini_.Where(variant.line) + "варианты должны идти подряд: нет [" +
-                        QuesSection(number, next) + "]");
+                        VariantSection(number, next) + "]");
         ++next;
         CheckAnswer(variant);
         variants_.back().push_back(variant);
       }
       if (variants_.back().empty())
         throw Failure(ini_.Where(task.line) + "у задания [" + task.name + "] нет вариантов [" +
-                      QuesSection(number, 1) + "]");
+                      VariantSection(number, 1) + "]");
       CheckCount(task, "Number", static_cast<int>(variants_.back().size()), "вариантов");
     }
     const std::string password = TestText("PassWord");

@@ -6,19 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "storage/ini_file.h"
+
 namespace kvizor::tool {
 
-struct IniEntry {
-  std::string key;
-  std::string value;  // UTF-8, surrounding blanks removed
-  int line = 0;
-};
-
-struct IniSection {
-  std::string name;
-  int line = 0;
-  std::vector<IniEntry> entries;
-};
+using kvizor::IniEntry;
+using kvizor::IniSection;
 
 struct IniSource {
   std::string path;

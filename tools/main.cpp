@@ -8,7 +8,7 @@
 #include "cli.h"
 #include "commands.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 namespace kvizor::tool {
 namespace {

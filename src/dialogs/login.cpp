@@ -6,11 +6,11 @@
 
 #include "dialogs/validators.h"
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/probes.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 #include "storage/digest.h"
 #include "storage/manual.h"
@@ -216,11 +216,11 @@ void LoginLogic::ReportClick() {
 }
 
 void LoginLogic::OpenBank() {
-  Master->TestFile = BankPath(SelectedTestName());
-  TBank& bank = Master->Bank;
-  if (!bank.Load(Master->TestFile, view_.Text(LoginField::kPass))) {
+  master_.TestFile = BankPath(SelectedTestName());
+  TBank& bank = master_.Bank;
+  if (!bank.Load(master_.TestFile, view_.Text(LoginField::kPass))) {
     view_.Focus(LoginControl::kTest);
-    RaiseCannot("открыть тест"_cp, Shown(Master->TestFile));
+    RaiseCannot("открыть тест"_cp, Shown(master_.TestFile));
   }
   if (bank.Subject == 0) {
     view_.Focus(LoginControl::kPass);
@@ -229,44 +229,43 @@ void LoginLogic::OpenBank() {
   }
   if (!IsServableBank(bank)) {
     view_.Focus(LoginControl::kTest);
-    RaiseError("Тест повреждён и не может быть проведён."_cp, Shown(Master->TestFile));
+    RaiseError("Тест повреждён и не может быть проведён."_cp, Shown(master_.TestFile));
   }
 }
 
 void LoginLogic::ReadNumbers() {
   ViewField host(view_, LoginField::kHost, LoginControl::kHost);
-  Master->Host = CheckIntField(host, 1, 999);
+  master_.Host = CheckIntField(host, 1, 999);
   ViewField user(view_, LoginField::kUser, LoginControl::kUser);
-  Master->User = CheckIntField(user, 1, 999);
-  Master->ProtFile =
-      AddTrailingSeparator(places_.current_dir) + ProtocolName(Master->Host, Master->User) + ".p";
+  master_.User = CheckIntField(user, 1, 999);
+  master_.ProtFile =
+      AddTrailingSeparator(places_.current_dir) + ProtocolName(master_.Host, master_.User) + ".p";
 }
 
 bool LoginLogic::ResumeSession() {
-  TMaster& master = *Master;
-  TManual& store = master.Manual;
-  if (!master.LoadProtocol(master.ProtFile, settings::kProtocolPassphrase))
-    RaiseCannot("открыть файл"_cp, Shown(master.ProtFile));
-  const std::string head = "Обнаружен одноимённый файл\n"_cp + Shown(master.ProtFile) + "\n";
-  if (store.ReadInteger("Bank", "Subject", 0) != master.Bank.Subject)
+  TManual& store = master_.Manual;
+  if (!master_.LoadProtocol(master_.ProtFile, settings::kProtocolPassphrase))
+    RaiseCannot("открыть файл"_cp, Shown(master_.ProtFile));
+  const std::string head = "Обнаружен одноимённый файл\n"_cp + Shown(master_.ProtFile) + "\n";
+  if (store.ReadInteger("Bank", "Subject", 0) != master_.Bank.Subject)
     RaiseError(head + "с другим кодом предмета."_cp);
-  if (store.ReadString("Bank", "Comment", "") != master.Bank.Comment)
+  if (store.ReadString("Bank", "Comment", "") != master_.Bank.Comment)
     RaiseError(head + "с другим комментарием к банку."_cp);
-  if (store.ReadInteger("Info", "Host", 0) != master.Host)
+  if (store.ReadInteger("Info", "Host", 0) != master_.Host)
     RaiseError(head + "с другим пунктом тестирования."_cp);
-  if (store.ReadInteger("Info", "User", 0) != master.User)
+  if (store.ReadInteger("Info", "User", 0) != master_.User)
     RaiseError(head + "с другим номером участника."_cp);
   if (AskBox(ResumeQuestion(head, store.ReadString("Formular", "Fio", ""))) != kResultYes)
     return false;
-  master.Jump = store.ReadInteger("Info", "Jump", 0);
+  master_.Jump = store.ReadInteger("Info", "Jump", 0);
   return true;
 }
 
 void LoginLogic::EnterRecordedStage(bool created) {
   try {
-    Master->ChangeStage(0, Master->Manual.ReadInteger("Info", "Step", 11));
+    master_.ChangeStage(0, master_.Manual.ReadInteger("Info", "Step", 11));
   } catch (...) {
-    if (created) RemoveIfEmpty(Master->ProtFile);
+    if (created) RemoveIfEmpty(master_.ProtFile);
     throw;
   }
 }
@@ -274,12 +273,12 @@ void LoginLogic::EnterRecordedStage(bool created) {
 void LoginLogic::AcceptClick() {
   OpenBank();
   ReadNumbers();
-  const bool created = StartsNewProtocol(Master->ProtFile);
+  const bool created = StartsNewProtocol(master_.ProtFile);
   // A second station set up with the same numbers may be running it now.
-  if (!LockSessionProtocol(Master->ProtFile))
-    RaiseCannot("открыть файл"_cp, Shown(Master->ProtFile));
+  if (!LockSessionProtocol(master_.ProtFile))
+    RaiseCannot("открыть файл"_cp, Shown(master_.ProtFile));
   if (created)
-    WriteNewRecord(*Master);
+    WriteNewRecord(master_);
   else if (!ResumeSession())
     return;
   view_.EmptyClipboard();

@@ -7,6 +7,8 @@
 
 namespace kvizor {
 
+class TMaster;
+
 enum class LoginControl { kTest, kPass, kHost, kUser, kReport, kAccept, kCancel };
 enum class LoginField { kPass, kHost, kUser };
 
@@ -49,7 +51,8 @@ inline constexpr int kMaxBankTasks = 1024;
 
 class LoginLogic {
  public:
-  LoginLogic(LoginView& view, LoginPlaces places) : view_(view), places_(std::move(places)) {}
+  LoginLogic(TMaster& master, LoginView& view, LoginPlaces places)
+      : master_(master), view_(view), places_(std::move(places)) {}
 
   void Create();
   // The key filter of the three fields: true when the character may enter.
@@ -67,6 +70,7 @@ class LoginLogic {
   void StartSession();
   void EnterRecordedStage(bool created);
 
+  TMaster& master_;
   LoginView& view_;
   LoginPlaces places_;
   std::vector<std::string> banks_;  // file system names, in list order

@@ -2,13 +2,13 @@
 
 #include "dialogs/session_dialog.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 
 namespace kvizor {
 
 void QuestionnaireLogic::Create() {
-  view_.ShowFooter(SessionFooterText(master_.Host, master_.User));
+  view_.ShowFooter(SessionCaption(master_.Host, master_.User));
 }
 
 void QuestionnaireLogic::AcceptClick() {

@@ -2,9 +2,9 @@
 
 #include "dialogs/session_dialog.h"
 #include "dialogs/validators.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 
 namespace kvizor {
@@ -73,7 +73,7 @@ std::string CommentText(const RegistrationVariant& variant, const std::string& c
 void RegistrationLogic::Create() {
   view_.ShowHeader(SubjectText(variant_, master_.Bank.Subject),
                    CommentText(variant_, master_.Bank.Comment));
-  view_.ShowFooter(SessionFooterText(master_.Host, master_.User));
+  view_.ShowFooter(SessionCaption(master_.Host, master_.User));
 }
 
 void RegistrationLogic::AcceptClick() {

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "dialogs/session_dialog.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
+#include "platform/mul_div.h"
 #include "shell/master.h"
-#include "testwindow/mul_div.h"
 
 namespace kvizor {
 namespace {
@@ -41,7 +41,7 @@ struct Figures {
   int score = 0;
 };
 
-Figures ReadFigures(TManual& store) {
+Figures ReadFigures(const TManual& store) {
   Figures f;
   f.presented = store.ReadInteger("Info", "Clip", 0);
   if (f.presented > 0 && store.ReadString(ClipSection(f.presented), "Ball", "").empty()) {
@@ -66,7 +66,7 @@ std::string FormatResultLine(int value, int total, bool show, bool with_total, b
 }
 
 void ResultLogic::Create() {
-  TManual& store = master_.Manual;
+  const TManual& store = master_.Manual;
   const TBank& bank = master_.Bank;
   const bool tabs = view_.TabAlignment();
   const Figures f = ReadFigures(store);
@@ -91,7 +91,7 @@ void ResultLogic::Create() {
       FormatResultLine(f.correct, bank.Counter, bank.RawScore != 0, true, tabs),
       FormatResultLine(f.score, 100, fin_score != 0, true, tabs),
   });
-  view_.ShowFooter(SessionFooterText(master_.Host, master_.User));
+  view_.ShowFooter(SessionCaption(master_.Host, master_.User));
 }
 
 void ResultLogic::ExitClick() {

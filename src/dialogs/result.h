@@ -31,13 +31,13 @@ class ResultView {
 
 class ResultLogic {
  public:
-  ResultLogic(TMaster& master, ResultView& view) : master_(master), view_(view) {}
+  ResultLogic(const TMaster& master, ResultView& view) : master_(master), view_(view) {}
 
   void Create();
   void ExitClick();  // "Выход", Enter, and Escape in a memo
 
  private:
-  TMaster& master_;
+  const TMaster& master_;
   ResultView& view_;
 };
 

@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 namespace kvizor {
 namespace {
-
-constexpr unsigned char kYoCapital = 0xA8;
-constexpr unsigned char kYoSmall = 0xB8;
 
 unsigned char At(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
@@ -26,34 +23,6 @@ bool IsTensOfClass(unsigned char first, unsigned char second) {
 }
 
 }  // namespace
-
-bool IsLatinLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsCyrillicCapital(unsigned char c) {
-  return c == kYoCapital || (c >= 0xC0 && c <= 0xDF);
-}
-bool IsCyrillicSmall(unsigned char c) {
-  return c == kYoSmall || c >= 0xE0;
-}
-bool IsCyrillicLetter(unsigned char c) {
-  return IsCyrillicCapital(c) || IsCyrillicSmall(c);
-}
-bool IsRomanCapital(unsigned char c) {
-  return c == 'I' || c == 'L' || c == 'V' || c == 'X';
-}
-bool IsRomanLetter(unsigned char c) {
-  return IsRomanCapital(c) || c == 'i' || c == 'l' || c == 'v' || c == 'x';
-}
-bool IsDecimalDigit(unsigned char c) {
-  return c >= '0' && c <= '9';
-}
-bool IsWordSeparator(unsigned char c) {
-  return c == ' ' || c == '-';
-}
-bool IsEditKey(unsigned char c) {
-  return c == '\b' || c == '\t';
-}
 
 bool IsValidClass(std::string_view text) {
   switch (text.size()) {
@@ -164,12 +133,6 @@ bool SeriaKeyAdmitted(unsigned char c) {
 }
 bool InputKeyAdmitted(unsigned char c) {
   return IsCyrillicLetter(c) || IsWordSeparator(c) || IsDecimalDigit(c) || IsEditKey(c);
-}
-
-bool PassKey(const KeyFilter& admits, unsigned char c) {
-  if (IsEditKey(c) || admits(c)) return true;
-  SignalBeep();
-  return false;
 }
 
 }  // namespace kvizor

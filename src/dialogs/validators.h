@@ -1,24 +1,15 @@
 #pragma once
-// Character classes, field validators and key filters. A character is one
-// CP1251 byte; everything here is pure except CheckIntField, which acts on a
-// field through the small EditField seam.
+// Field validators and key filters. A character is one CP1251 byte;
+// everything here is pure except CheckIntField, which acts on a field through
+// the small EditField seam.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace kvizor {
+#include "platform/char_classes.h"
 
-// Character classes.
-bool IsLatinLetter(unsigned char c);      // A-Z, a-z
-bool IsCyrillicCapital(unsigned char c);  // Ё, А-Я
-bool IsCyrillicSmall(unsigned char c);    // ё, а-я
-bool IsCyrillicLetter(unsigned char c);   // both of the above
-bool IsRomanCapital(unsigned char c);     // I, L, V, X
-bool IsRomanLetter(unsigned char c);      // I, L, V, X, i, l, v, x
-bool IsDecimalDigit(unsigned char c);     // 0-9
-bool IsWordSeparator(unsigned char c);    // space, hyphen
-bool IsEditKey(unsigned char c);          // backspace, tab
+namespace kvizor {
 
 // Whole-text validators.
 bool IsValidClass(std::string_view text);      // empty, or 1..12 with an optional Cyrillic capital
@@ -46,19 +37,11 @@ int CheckIntField(EditField& field, int lo, int hi);
 // The path with a backslash at its end (added only when missing).
 std::string AddTrailingBackslash(std::string_view path);
 
-// A key filter tells which typed characters a field admits.
-using KeyFilter = std::function<bool(unsigned char)>;
-
 // The filters of the registration fields.
 bool NumberKeyAdmitted(unsigned char c);  // digits
 bool ClassKeyAdmitted(unsigned char c);   // digits, Cyrillic
 bool FioKeyAdmitted(unsigned char c);     // Cyrillic, separators
 bool SeriaKeyAdmitted(unsigned char c);   // digits, Roman letters, hyphen, Cyrillic
 bool InputKeyAdmitted(unsigned char c);   // Cyrillic, separators, digits
-
-// True when the typed character may enter the field: edit keys always, other
-// characters when the filter admits them. A refused character sounds the
-// error signal once.
-bool PassKey(const KeyFilter& admits, unsigned char c);
 
 }  // namespace kvizor

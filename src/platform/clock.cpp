@@ -5,11 +5,13 @@
 namespace kvizor {
 namespace {
 
-class MonotonicClock final : public Clock {
+class SystemClock final : public Clock {
  public:
+  // The boot-time clock keeps counting while the machine sleeps, so a
+  // closed lid does not stop a time limit.
   std::uint32_t TickCount() override {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_BOOTTIME, &now);
     const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                     static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);
@@ -28,7 +30,7 @@ Clock* g_override = nullptr;
 }  // namespace
 
 Clock& CurrentClock() {
-  static MonotonicClock real;
+  static SystemClock real;
   return g_override ? *g_override : real;
 }
 

@@ -62,6 +62,13 @@ std::optional<unsigned char> Cp1251OfUnicode(char32_t code) {
   return std::nullopt;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!NextCodePoint(text, pos)) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> TryCp1251FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -1,6 +1,6 @@
 #include "platform/keyboard_layout.h"
 
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 
 namespace kvizor {
 

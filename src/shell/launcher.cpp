@@ -1,46 +1,33 @@
 #include "shell/launcher.h"
 
-#include <ini.h>
-#include <strings.h>
-
 #include "kvizor/installation_settings.h"
+#include "platform/cp1251.h"
 #include "platform/files.h"
+#include "storage/ini_file.h"
 
 namespace kvizor {
 namespace {
 
 constexpr std::size_t kMaxValueLength = 255;
 
-struct Lookup {
-  const std::string& section;
-  const std::string& key;
-  std::string value;
-  bool found = false;
-};
-
-int TakeValue(void* user, const char* section, const char* key, const char* value) {
-  auto* lookup = static_cast<Lookup*>(user);
-  if (!lookup->found && strcasecmp(section, lookup->section.c_str()) == 0 &&
-      strcasecmp(key, lookup->key.c_str()) == 0) {
-    lookup->value = std::string(value).substr(0, kMaxValueLength);
-    lookup->found = true;
-  }
-  return 1;
-}
-
 }  // namespace
 
 std::string TKeeper::ReadString(const std::string& section, const std::string& key,
                                 const std::string& fallback) const {
-  Lookup lookup{section, key, {}, false};
-  if (ini_parse(path_.c_str(), TakeValue, &lookup) < 0 || !lookup.found) return fallback;
-  return lookup.value;
+  IniText text;
+  if (!ReadIniFile(path_, text)) return fallback;
+  const IniEntry* entry = text.Find(section, key);
+  if (entry == nullptr) return fallback;
+  // Files of older installations are CP1251; newer ones may be UTF-8.
+  const std::string value = IsUtf8(entry->value) ? Cp1251FromUtf8(entry->value) : entry->value;
+  return value.substr(0, kMaxValueLength);
 }
 
 std::string ReadExitPassword(const std::string& dir) {
   const TKeeper keeper(AddTrailingSeparator(dir) + "kvizor.ini");
-  std::string password = keeper.ReadString("passwd", "password", settings::kDefaultExitPassword);
-  if (password.empty()) password = settings::kDefaultExitPassword;
+  const std::string fallback = Cp1251FromUtf8(settings::kDefaultExitPassword);
+  std::string password = keeper.ReadString("passwd", "password", fallback);
+  if (password.empty()) password = fallback;
   return password;
 }
 

@@ -7,9 +7,10 @@
 namespace kvizor {
 
 // Reads values of an INI file: section and key names match without regard
-// to letter case, blanks around a value are dropped, and a value is cut to
-// 255 characters (the INI reader already stops a line at 200). A missing file, section or key gives
-// the default.
+// to letter case, blanks around a value are dropped, a value is read as
+// UTF-8 when it is well-formed UTF-8 and as CP1251 otherwise, and comes out
+// as CP1251 cut to 255 characters. A missing file, section or key gives the
+// default.
 class TKeeper {
  public:
   explicit TKeeper(std::string path) : path_(std::move(path)) {}
@@ -20,8 +21,8 @@ class TKeeper {
   std::string path_;
 };
 
-// The exit password from "kvizor.ini" in `dir`; the installation's default
-// when the file gives none or an empty one.
+// The exit password (CP1251) from "kvizor.ini" in `dir`; the installation's
+// default when the file gives none or an empty one.
 std::string ReadExitPassword(const std::string& dir);
 
 // The launcher's counters; neither is stored anywhere.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "kvizor/installation_settings.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/format_text.h"
 #include "storage/masker.h"
 
 namespace kvizor {
@@ -23,9 +25,11 @@ std::vector<SessionHook*>& Hooks() {
 
 // Counts one more entry into the stage record `section`, stamping the first.
 void EnterStage(TManual& manual, const std::string& section) {
-  const std::int32_t access = manual.ReadInteger(section, "Access", 0);
-  if (access == 0) manual.WriteString(section, "Launch", NowStamp());
-  manual.WriteInteger(section, "Access", access + 1);
+  if (CountEntry(manual, section) == 0) manual.WriteString(section, "Launch", NowStamp());
+}
+
+bool IsStage(std::int32_t stage) {
+  return stage == 11 || stage == 21 || stage == 22 || stage == 31;
 }
 
 void LeaveStage(TManual& manual, const std::string& section) {
@@ -64,6 +68,8 @@ TMaster::TMaster() = default;
 TMaster::~TMaster() = default;
 
 void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
+  // A tampered record may name any stage; refuse it before anything is written.
+  if (to > 0 && !IsStage(to)) RaiseError("Недопустимый этап."_cp);
   if (from == 0) EnterStage(Manual, StepSection(0));
   if (from > 0) LeaveStage(Manual, StepSection(from));
   if (to > 0) EnterStage(Manual, StepSection(to));
@@ -83,16 +89,24 @@ bool TMaster::LoadProtocol(const std::string& path, const std::string& passphras
   return kvizor::LoadProtocol(Manual, path, passphrase);
 }
 
+std::int32_t CountEntry(TManual& manual, const std::string& section) {
+  const std::int32_t access = manual.ReadInteger(section, "Access", 0);
+  // A count at the top of its range stays there.
+  if (access < std::numeric_limits<std::int32_t>::max())
+    manual.WriteInteger(section, "Access", access + 1);
+  return access;
+}
+
 std::string StepSection(int n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Step%.2d", n);
-  return text;
+  return FormatText("Step%.2d", n);
 }
 
 std::string ClipSection(int n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Clip_%.3d", n);
-  return text;
+  return FormatText("Clip_%.3d", n);
+}
+
+std::string SessionCaption(int host, int user) {
+  return FormatText("Сеанс %.3d-%.3d"_cp, host, user);
 }
 
 std::string NowStamp() {

@@ -62,8 +62,13 @@ class TMaster {
 // The session in progress, or nullptr between sessions.
 extern TMaster* Master;
 
+// Adds one to `Access` in `section` and returns the count before.
+std::int32_t CountEntry(TManual& manual, const std::string& section);
+
 std::string StepSection(int n);  // "Step%.2d"
 std::string ClipSection(int n);  // "Clip_%.3d"
+// "Сеанс 001-017" for station 1 and participant 17: the session windows' caption.
+std::string SessionCaption(int host, int user);
 // Local time as 2005.03.14 09:05:07, whatever the locale.
 std::string NowStamp();
 

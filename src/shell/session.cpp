@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
 
 namespace kvizor {
@@ -61,10 +61,8 @@ void RunGuarded(StageWindows& windows) {
 void RunSession(StageWindows& windows) {
   try {
     RunGuarded(windows);
-  } catch (const KvizorError& error) {
-    ErrorBox(error.Message());
-  } catch (const std::exception& error) {
-    ErrorBox(Cp1251FromUtf8(error.what()));
+  } catch (...) {
+    ErrorBox(MessageOfCurrentException());
   }
 }
 

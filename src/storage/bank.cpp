@@ -1,9 +1,8 @@
 #include "storage/bank.h"
 
-#include <cstdio>
-
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/format_text.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/packer.h"
@@ -97,11 +96,19 @@ void ReadTask(TManual& header, int number, CountBudget& budget, TTask& task) {
   task.Variants.reserve(static_cast<std::size_t>(task.Number));
   for (int j = 1; j <= task.Number; ++j) {
     task.Variants.push_back(std::make_unique<TQues>());
-    ReadVariant(header, QuesSection(number, j), *task.Variants.back());
+    ReadVariant(header, VariantSection(number, j), *task.Variants.back());
   }
 }
 
 }  // namespace
+
+std::string TaskSection(int task) {
+  return FormatText("Task_%.3d", task);
+}
+
+std::string VariantSection(int task, int variant) {
+  return FormatText("Ques_%.3d_%.3d", task, variant);
+}
 
 void TTask::Clear() {
   Choice = 0;
@@ -164,18 +171,6 @@ LoadResult TBank::Read(const std::string& path, const std::string& password) {
   Director.resize(static_cast<std::size_t>(director_size_));
   return file.ReadFull(Director.data(), Director.size()) ? LoadResult::kLoaded
                                                          : LoadResult::kUnreadable;
-}
-
-std::string TaskSection(int task) {
-  char name[32];
-  std::snprintf(name, sizeof name, "Task_%.3d", task);
-  return name;
-}
-
-std::string QuesSection(int task, int variant) {
-  char name[40];
-  std::snprintf(name, sizeof name, "Ques_%.3d_%.3d", task, variant);
-  return name;
 }
 
 LoadResult ReadBankHeader(const std::string& path, const std::string& password, TManual& header) {

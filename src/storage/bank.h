@@ -69,10 +69,10 @@ class TBank {
   std::int32_t director_size_ = 0;
 };
 
-// Names of the header sections of task `task` and of its variant `variant`:
-// Task_001, Ques_001_002.
+// The header's section of task `task` ("Task_001") and of its variant
+// `variant` ("Ques_001_002").
 std::string TaskSection(int task);
-std::string QuesSection(int task, int variant);
+std::string VariantSection(int task, int variant);
 
 // The header store of the bank at `path` exactly as the file holds it;
 // empty for a wrong password.

@@ -153,7 +153,7 @@ int TManual::SectionForWrite(const std::string& section) {
   return write_cache_;
 }
 
-int TManual::SectionForRead(const std::string& section) {
+int TManual::SectionForRead(const std::string& section) const {
   if (read_cache_ >= 0 && read_cache_ < Count() && CompareKeys(Line(read_cache_), section) == 0) {
     return read_cache_;
   }
@@ -176,7 +176,7 @@ void TManual::WriteString(const std::string& section, const std::string& key,
 }
 
 std::string TManual::ReadString(const std::string& section, const std::string& key,
-                                const std::string& fallback) {
+                                const std::string& fallback) const {
   const int at = SectionForRead(section);
   if (at < 0 || Object(at) == nullptr) return fallback;
   const TFinder& keys = *Object(at);
@@ -191,7 +191,7 @@ void TManual::WriteInteger(const std::string& section, const std::string& key, s
 }
 
 std::int32_t TManual::ReadInteger(const std::string& section, const std::string& key,
-                                  std::int32_t fallback) {
+                                  std::int32_t fallback) const {
   return ParseStoredInteger(ReadString(section, key, std::string()), fallback);
 }
 

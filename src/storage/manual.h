@@ -49,10 +49,10 @@ class TManual : public TFinder {
  public:
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& fallback);
+                         const std::string& fallback) const;
   void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
   std::int32_t ReadInteger(const std::string& section, const std::string& key,
-                           std::int32_t fallback);
+                           std::int32_t fallback) const;
   void Clear() override;
 
   void SaveToStream(TMemoryStream& stream) const;
@@ -70,12 +70,13 @@ class TManual : public TFinder {
   // Index of the section for a write, created when absent.
   int SectionForWrite(const std::string& section);
   // Index of the section for a read, or -1 when there is none.
-  int SectionForRead(const std::string& section);
+  int SectionForRead(const std::string& section) const;
   // The key list of a section, created (empty) when the line has none.
   TFinder& KeysOf(int index);
 
   int write_cache_ = 0;
-  int read_cache_ = 0;
+  // A lookup aid only: reads stay const.
+  mutable int read_cache_ = 0;
 };
 
 // Parses a stored integer: blanks, then [+|-]decimal or $/x/X/0x/0X and up to

@@ -1,6 +1,6 @@
 #include "testwindow/answer_logic.h"
 
-#include "dialogs/validators.h"
+#include "platform/char_classes.h"
 #include "storage/manual.h"
 
 namespace kvizor {

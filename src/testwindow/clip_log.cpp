@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/format_text.h"
 #include "shell/master.h"
-#include "testwindow/format_text.h"
 #include "testwindow/scoring.h"
 #include "testwindow/task_order.h"
 

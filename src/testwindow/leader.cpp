@@ -1,11 +1,10 @@
 #include "testwindow/leader.h"
 
-#include <cstdio>
-
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
+#include "platform/errors.h"
 #include "testwindow/clip_log.h"
 #include "testwindow/scoring.h"
 #include "testwindow/test_clock.h"
@@ -17,16 +16,10 @@ std::uint32_t Now() {
   return CurrentClock().TickCount();
 }
 
-std::string SessionName(std::int32_t host, std::int32_t user) {
-  char text[64];
-  std::snprintf(text, sizeof text, " %.3d-%.3d", host, user);
-  return "Сеанс"_cp + text;
-}
-
 }  // namespace
 
 void TLeader::Open() {
-  view_.ShowSessionName(SessionName(master_.Host, master_.User));
+  view_.ShowSessionName(SessionCaption(master_.Host, master_.User));
   view_.FocusButtons();
   state_.move_countdown = 2;
   state_.move_enabled = false;
@@ -36,7 +29,15 @@ void TLeader::Open() {
   std::int32_t k = store.ReadInteger("Info", "Clip", 0);
   if (store.ReadString(Clip(k), "Task", "").empty() && k > 0) --k;
   state_.clip = k;
-  MoveTo(-1, store.ReadInteger(Clip(k), "Link", k));
+  // A clip that cannot be shown (a damaged picture, a link outside the bank)
+  // fails here as it would on any move: the error box tells it, and the
+  // window opens with what it has, so the examinee can go on.
+  try {
+    MoveTo(-1, store.ReadInteger(Clip(k), "Link", k));
+  } catch (...) {
+    RebuildStateMap();
+    ErrorBox(MessageOfCurrentException());
+  }
 }
 
 void TLeader::MoveTo(std::int32_t from, std::int32_t to) {
@@ -54,9 +55,7 @@ void TLeader::MoveTo(std::int32_t from, std::int32_t to) {
     state_.position = to;
     store.WriteInteger("Info", "Clip", clip);
     const std::string section = Clip(clip);
-    const std::int32_t access = store.ReadInteger(section, "Access", 0);
-    if (access == 0) store.WriteInteger(section, "Time", 0);
-    store.WriteInteger(section, "Access", access + 1);
+    if (CountEntry(store, section) == 0) store.WriteInteger(section, "Time", 0);
     const std::uint32_t now = Now();
     state_.last_save = now;
     state_.clip_start = now - static_cast<std::uint32_t>(store.ReadInteger(section, "Time", 0));

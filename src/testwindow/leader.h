@@ -89,7 +89,6 @@ class TLeader {
   void AnswerButtonFocused(bool radio, int button);  // 1..5
   int RememberedButton(bool radio) const;
   void AnswerButtonKey(bool radio, unsigned char c);
-  bool AnswerTextKey(unsigned char c);  // false: dropped with the signal
   void AnswerTextEdited(const std::string& text);
 
  private:

@@ -1,5 +1,5 @@
 // The answer controls: only the examinee's own changes reach the response.
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {
@@ -27,12 +27,6 @@ void TLeader::AnswerButtonKey(bool radio, unsigned char c) {
   } else if (result.beep) {
     SignalBeep();
   }
-}
-
-bool TLeader::AnswerTextKey(unsigned char c) {
-  if (AnswerKeyAdmitted(state_.type_bits, c)) return true;
-  SignalBeep();
-  return false;
 }
 
 void TLeader::AnswerTextEdited(const std::string& text) {

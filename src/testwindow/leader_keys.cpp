@@ -1,5 +1,5 @@
 // The keyboard commands (Alt held alone) and the fill toggle.
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {
@@ -41,7 +41,10 @@ bool ScrollOf(LeaderKey key, ScrollStep& step) {
 
 bool TLeader::FormKeyDown(const KeyStroke& stroke) {
   if (stroke.alt_only && stroke.key == LeaderKey::kDigit) {
-    state_.typed = (state_.typing ? state_.typed * 10 : 0) + stroke.digit;
+    // A long number wraps as a 32-bit one.
+    const std::uint32_t before = state_.typing ? static_cast<std::uint32_t>(state_.typed) : 0;
+    state_.typed =
+        static_cast<std::int32_t>(before * 10 + static_cast<std::uint32_t>(stroke.digit));
     state_.typing = true;
     return true;
   }

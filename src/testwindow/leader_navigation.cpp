@@ -1,8 +1,8 @@
 // The jump bar, marks, "Далее" and "Выход".
 #include <cstdio>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {

@@ -1,8 +1,8 @@
 // Showing a clip: caption, answer control and picture.
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/format_text.h"
 #include "storage/packer.h"
-#include "testwindow/format_text.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {

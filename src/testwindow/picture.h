@@ -17,10 +17,19 @@ struct RgbaImage {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// Decodes a complete bitmap file (file header, info or core header, palette,
-// pixels): uncompressed 1, 4, 8, 24 or 32 bits per pixel, bottom-up or
-// top-down. Indexed pixels take their colours from the file's palette.
-// False for anything else, a truncated file included; `image` is then empty.
+// Decodes a complete bitmap file (file header, then a core, info, V4 or V5
+// header, masks and palette where present, pixels), bottom-up or top-down:
+// - uncompressed 1, 4, 8, 16 (5-5-5), 24 and 32 bits per pixel;
+// - BI_BITFIELDS with 16 or 32 bits, any masks (5-6-5 included);
+// - BI_RLE8 and BI_RLE4 (bottom-up only, as the format demands); pixels that
+//   the runs skip take palette entry 0.
+// Indexed pixels take their colours from the file's palette, an index past
+// it draws black; alpha is ignored, every pixel comes out opaque.
+// Limits: each side at most kMaxPictureSide and the whole at most
+// kMaxPicturePixels pixels, so no file makes the decoder allocate more than
+// 64 MiB or work longer than its size and pixel count allow.
+// False for anything else (JPEG/PNG inside, other depths, a truncated
+// file); `image` is then empty.
 bool DecodeBitmap(const std::string& file, RgbaImage& image);
 
 // Makes every pixel of the bottom-left pixel's colour fully transparent and
@@ -29,5 +38,7 @@ void MakeBottomLeftTransparent(RgbaImage& image);
 
 // The largest width or height a task picture may have.
 inline constexpr int kMaxPictureSide = 16384;
+// The largest number of pixels a task picture may have.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{16} << 20;
 
 }  // namespace kvizor

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/trim.h"
+
 namespace kvizor {
 
 // The data file's text, embedded at build time.
@@ -10,17 +12,10 @@ std::string_view ScoreTablesText();
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
 // Appends the blank-separated numbers of `text` to `values`; false on any
 // token that is not a number of 0..65535.
 bool ReadNumbers(std::string_view text, std::vector<std::uint32_t>& values) {
-  while (!(text = Trim(text)).empty()) {
+  while (!(text = TrimBlanks(text)).empty()) {
     const auto end = text.find_first_of(" \t");
     const std::string_view token = text.substr(0, end);
     std::uint32_t value = 0;
@@ -56,7 +51,7 @@ bool ReadHeader(std::string_view line, ScoreTables& tables, PendingRow& row,
   row.table = line[0] == 'A' ? &tables.a : &tables.b;
   const auto colon = line.find(':');
   if (colon == std::string_view::npos) return false;
-  const std::string_view code = Trim(line.substr(1, colon - 1));
+  const std::string_view code = TrimBlanks(line.substr(1, colon - 1));
   const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), row.code);
   rest = line.substr(colon + 1);
   return error == std::errc() && end == code.data() + code.size() && !code.empty();
@@ -71,7 +66,7 @@ std::optional<ScoreTables> ParseScoreTables(std::string_view text) {
     const auto newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-    line = Trim(line.substr(0, line.find('#')));
+    line = TrimBlanks(line.substr(0, line.find('#')));
     if (line.empty()) continue;
     std::string_view numbers = line;
     if (line[0] == 'A' || line[0] == 'B') {

@@ -1,8 +1,8 @@
 #include "testwindow/scoring.h"
 
 #include "platform/cp1251.h"
+#include "platform/mul_div.h"
 #include "shell/master.h"
-#include "testwindow/mul_div.h"
 
 namespace kvizor {
 namespace {

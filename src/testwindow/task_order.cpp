@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "platform/cp1251.h"
-#include "testwindow/format_text.h"
-#include "testwindow/mul_div.h"
+#include "platform/format_text.h"
+#include "platform/mul_div.h"
 
 namespace kvizor {
 namespace {

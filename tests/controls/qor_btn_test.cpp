@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -163,6 +164,52 @@ class QorBtnTest : public QObject {
     QTest::keyClick(f.field, Qt::Key_Escape);
     QCOMPARE(f.exit_clicks.count(), 1);
     QCOMPARE(f.next_clicks.count(), 0);
+  }
+
+  void EnterAndEscapeOnlyWithoutModifiers_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<int>("next_clicks");
+    QTest::addColumn<int>("exit_clicks");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1 << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 0;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << 0 << 1;
+    for (const auto& [name, mod] : {std::pair{"Shift", Qt::ShiftModifier},
+                                    {"Ctrl", Qt::ControlModifier},
+                                    {"Alt", Qt::AltModifier}}) {
+      QTest::addRow("%s+Enter", name) << int(Qt::Key_Return) << int(mod) << 0 << 0;
+      QTest::addRow("%s+Escape", name) << int(Qt::Key_Escape) << int(mod) << 0 << 0;
+    }
+  }
+  void EnterAndEscapeOnlyWithoutModifiers() {
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(int, next_clicks);
+    QFETCH(int, exit_clicks);
+    Form f;
+    f.field->setFocus();
+    QTest::keyClick(f.field, Qt::Key(key), Qt::KeyboardModifiers(mods));
+    QCOMPARE(f.next_clicks.count(), next_clicks);
+    QCOMPARE(f.exit_clicks.count(), exit_clicks);
+  }
+
+  // Read-only edits and memos take characters: a letter typed there presses
+  // nothing, while Alt+letter still does.
+  void ReadOnlyFieldsKeepTheirLetters() {
+    Form f;
+    auto* memo = new QPlainTextEdit(&f.dialog);
+    memo->setGeometry(130, 8, 100, 30);
+    memo->setReadOnly(true);
+    memo->show();
+    f.field->setReadOnly(true);
+    for (QWidget* target : {static_cast<QWidget*>(f.field), static_cast<QWidget*>(memo)}) {
+      target->setFocus();
+      for (QChar letter : {QChar(0x0432), QChar(0x0414)}) Type(target, letter);  // в, Д
+      QCOMPARE(f.exit_clicks.count(), 0);
+      QCOMPARE(f.next_clicks.count(), 0);
+    }
+    Type(memo, QChar(0x0432), Qt::AltModifier);
+    QCOMPARE(f.exit_clicks.count(), 1);
   }
 
   void AcceleratorLetters_data() {

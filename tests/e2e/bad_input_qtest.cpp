@@ -12,9 +12,9 @@
 #include "bank_source.h"
 #include "examinee.h"
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
 #include "protocol_reader.h"
-#include "shell/boxes.h"
 #include "shell/master.h"
 #include "station_scope.h"
 #include "storage/bank.h"
@@ -132,7 +132,7 @@ class BadInputTest : public QObject {
   void BadInput() {
     QFETCH(int, fault_case);
     const auto fault = static_cast<Fault>(fault_case);
-    StationScope station("bad-" + std::to_string(fault_case));
+    StationScope station;
     struct Writable {
       const fs::path& dir;
       ~Writable() { SetUnwritable(dir, false); }

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "run_program.h"
+#include "support/scratch_dir.h"
 
 namespace kvizor::e2e {
 
@@ -43,13 +44,11 @@ fs::path StationDir() {
 }
 
 fs::path BuildBank(const BankSource& bank) {
-  const fs::path source = fs::temp_directory_path() / ("kvizor-e2e-src-" + bank.name);
-  fs::remove_all(source);
-  fs::create_directories(source);
-  std::ofstream(source / "bank.ini") << BankIni(bank);
+  const testing::ScratchDir source;
+  source.WriteFile("bank.ini", BankIni(bank));
   const fs::path target = StationDir() / (bank.name + ".tst");
-  const ProgramRun run = RunProgram({KVIZOR_TOOL, "bank-build", source.string(), target.string()});
-  fs::remove_all(source);
+  const ProgramRun run =
+      RunProgram({KVIZOR_TOOL, "bank-build", source.Root().string(), target.string()});
   if (run.exit_code != 0) {
     std::fprintf(stderr, "bank-build failed for %s: %s\n", bank.name.c_str(), run.output.c_str());
     return {};

@@ -23,6 +23,7 @@
 
 #include "bank_source.h"
 #include "protocol_reader.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -139,16 +140,11 @@ class Driver {
 class CrashRun {
  public:
   CrashRun(int number, std::mt19937& random, Totals& totals) : random_(random), totals_(totals) {
-    folder_ = fs::temp_directory_path() /
-              ("kvizor-e2e-crash-" + std::to_string(getpid()) + "-" + std::to_string(number));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     char user[16];
     std::snprintf(user, sizeof user, "%03d", 100 + number);
     user_ = user;
     protocol_ = folder_ / ("001-" + user_ + ".p");
   }
-  ~CrashRun() { fs::remove_all(folder_); }
 
   void Go() {
     ++totals_.runs;
@@ -366,7 +362,9 @@ class CrashRun {
 
   std::mt19937& random_;
   Totals& totals_;
-  fs::path folder_, protocol_;
+  testing::ScratchDir scratch_;
+  const fs::path folder_ = scratch_.Root();
+  fs::path protocol_;
   std::string user_;
   std::string window_;         // the last stage window reported
   std::map<int, Move> moves_;  // by clip: every response reported as saved

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include "bank_source.h"
 #include "examinee.h"
+#include "platform/boxes.h"
 #include "protocol_reader.h"
-#include "shell/boxes.h"
 #include "shell/master.h"
 #include "station_scope.h"
 
@@ -111,7 +111,7 @@ class SessionFlowsTest : public QObject {
     bank.tasks.push_back({1, {{0, 1, "1"}, {0, 1, "2"}}});  // two variants
     QVERIFY(!BuildBank(bank).empty());
 
-    StationScope station(bank.name);
+    StationScope station;
     Plan plan;
     plan.bank = bank.name;
     plan.password = bank.password;
@@ -170,7 +170,7 @@ class SessionFlowsTest : public QObject {
     const std::string copy = "e2e-shipped-" + name.toStdString();
     std::filesystem::copy_file(shipped, StationDir() / (copy + ".tst"),
                                std::filesystem::copy_options::overwrite_existing);
-    StationScope station(copy);
+    StationScope station;
     Plan plan;
     plan.bank = copy;
     plan.password = password.toStdString();

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/qt_stage_windows.h"
+#include "app/session_hooks.h"
 #include "examinee.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
-#include "shell/qt/qt_stage_windows.h"
-#include "shell/qt/session_hooks.h"
 #include "shell/session.h"
 #include "support/test_doubles.h"
 

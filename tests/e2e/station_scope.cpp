@@ -5,27 +5,25 @@
 #include <QTest>
 #include <cstdio>
 
+#include "app/qt_stage_windows.h"
+#include "app/session_hooks.h"
 #include "shell/qt/application.h"
-#include "shell/qt/qt_stage_windows.h"
-#include "shell/qt/session_hooks.h"
 #include "shell/session.h"
 
 namespace kvizor::e2e {
 
 namespace fs = std::filesystem;
 
-StationScope::StationScope(const std::string& name) : previous_dir_(fs::current_path()) {
-  dir = fs::temp_directory_path() / ("kvizor-e2e-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+StationScope::StationScope() : previous_dir_(fs::current_path()) {
   fs::current_path(dir);
 }
 
 StationScope::~StationScope() {
   fs::current_path(previous_dir_);
+  // A test may have taken the write permission away; the scratch folder
+  // removes itself once it is given back.
   std::error_code ignored;
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(dir, ignored);
 }
 
 fs::path StationScope::ProtocolPath(int host, int user) const {

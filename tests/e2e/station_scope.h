@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor::e2e {
 
 class StationScope {
  public:
-  explicit StationScope(const std::string& name);
+  StationScope();
   ~StationScope();
   StationScope(const StationScope&) = delete;
   StationScope& operator=(const StationScope&) = delete;
@@ -22,7 +23,8 @@ class StationScope {
   // One whole session through the real windows; returns when RunSession does.
   void RunSession();
 
-  std::filesystem::path dir;
+  testing::ScratchDir scratch;
+  const std::filesystem::path dir = scratch.Root();
   testing::ScriptedBoxes boxes;
   testing::CountingBeeper beeper;
   testing::FakeClock clock;

@@ -18,8 +18,13 @@ TEST(Cp1251, MapsTheRussianLettersAndSigns) {
     const char* utf8;
     std::string bytes;
   } cases[] = {
-      {"А", "\xC0"}, {"я", "\xFF"}, {"Ё", "\xA8"}, {"ё", "\xB8"},
-      {"№", "\xB9"}, {"€", "\x88"}, {"Выход", "\xC2\xFB\xF5\xEE\xE4"},
+      {"А", "\xC0"},
+      {"я", "\xFF"},
+      {"Ё", "\xA8"},
+      {"ё", "\xB8"},
+      {"№", "\xB9"},
+      {"€", "\x88"},
+      {"Выход", "\xC2\xFB\xF5\xEE\xE4"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Cp1251FromUtf8(c.utf8), c.bytes) << c.utf8;

@@ -1,6 +1,7 @@
 // The layout hot keys through Qt key events, and the XKB groups where a
 // display with the layouts "us,ru" is at hand (run under Xvfb after
 // "setxkbmap -layout us,ru"); on the offscreen platform there is none.
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,8 +17,8 @@ class X11KeyboardLayoutTest : public QObject {
  private slots:
   void HotKeysSwitchOnReleaseWithExactlyAlt() {
     StandInKeyboardLayouts layouts({"00000409", "00000419"}, 0);
-    KeyboardLayoutHook hook(layouts);
-    hook.Install();
+    LayoutHotKeyFilter filter(layouts);
+    qApp->installEventFilter(&filter);
     QLineEdit field;
     field.show();
     QTest::keyPress(&field, Qt::Key_Insert, Qt::AltModifier);
@@ -29,7 +30,7 @@ class X11KeyboardLayoutTest : public QObject {
     QTest::keyRelease(&field, Qt::Key_Delete, Qt::AltModifier);
     QCOMPARE(layouts.active, 0u);
     QCOMPARE(layouts.activations, 2);
-    hook.Remove();
+    qApp->removeEventFilter(&filter);
     QTest::keyRelease(&field, Qt::Key_Insert, Qt::AltModifier);
     QCOMPARE(layouts.active, 0u);
   }

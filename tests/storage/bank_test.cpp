@@ -6,7 +6,7 @@
 
 #include "bank_file_builder.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "storage/bank.h"
 #include "storage/digest.h"
 #include "storage/packer.h"

@@ -19,9 +19,12 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-void ScratchDir::WriteFile(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+std::string ScratchDir::WriteFile(const std::string& name, const std::string& bytes) const {
+  const std::string path = Path(name);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
 }
 
 std::string ScratchDir::ReadFile(const std::string& name) const {

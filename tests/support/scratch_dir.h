@@ -14,7 +14,8 @@ class ScratchDir {
 
   const std::filesystem::path& Root() const { return root_; }
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
-  void WriteFile(const std::string& name, const std::string& bytes) const;
+  // Writes `bytes` to `name`, making the folders on the way; returns its path.
+  std::string WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
 
  private:

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/beeper.h"
+#include "platform/boxes.h"
 #include "platform/clock.h"
-#include "shell/boxes.h"
 
 namespace kvizor::testing {
 

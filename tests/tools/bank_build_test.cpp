@@ -11,6 +11,7 @@
 #include "storage/bank.h"
 #include "storage/digest.h"
 #include "storage/packer.h"
+#include "support/scratch_dir.h"
 #include "tool_runner.h"
 
 namespace kvizor::testing {
@@ -84,16 +85,16 @@ const char kSource[] =
 class BuiltBank : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.Write("src/bank.ini", kSource);
-    folder_.Write("src/pic.bmp", TinyBmp());
-    folder_.Write("src/art/pic.png", TinyPng());
+    folder_.WriteFile("src/bank.ini", kSource);
+    folder_.WriteFile("src/pic.bmp", TinyBmp());
+    folder_.WriteFile("src/art/pic.png", TinyPng());
   }
   ToolRun Build(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"bank-build", folder_.Path("src"), bank_};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunTool(args);
   }
-  ScratchFolder folder_;
+  ScratchDir folder_;
   const std::string bank_ = folder_.Path("out.tst");
 };
 
@@ -169,7 +170,7 @@ TEST_F(BuiltBank, InfoChecksEveryPictureAndTheTrailer) {
   // and the trailer no longer matches.
   std::string bytes = ReadWholeFile(bank_);
   bytes[bytes.size() - 64 - 10] ^= 0x55;
-  folder_.Write("out.tst", bytes);
+  folder_.WriteFile("out.tst", bytes);
   const ToolRun bad = RunTool({"bank-info", bank_, "--password", "abc1"});
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.out.find("не распаковывается"), std::string::npos) << bad.out;
@@ -220,8 +221,8 @@ class BankRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BankRefusal, NamesFileAndLineAndWritesNothing) {
   const RefusalCase& c = GetParam();
-  ScratchFolder folder;
-  folder.Write("src/bank.ini", c.ini);
+  ScratchDir folder;
+  folder.WriteFile("src/bank.ini", c.ini);
   const std::string out = folder.Path("out.tst");
   const ToolRun run = RunTool({"bank-build", folder.Path("src"), out});
   EXPECT_EQ(run.code, 1);
@@ -294,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.name); });
 
 TEST(BankRefusalBoth, PictureAndTextTogether) {
-  ScratchFolder folder;
-  folder.Write("src/pic.bmp", TinyBmp());
-  folder.Write("src/bank.ini", kHead + kTask + "Picture=pic.bmp\n");
+  ScratchDir folder;
+  folder.WriteFile("src/pic.bmp", TinyBmp());
+  folder.WriteFile("src/bank.ini", kHead + kTask + "Picture=pic.bmp\n");
   const ToolRun run = RunTool({"bank-build", folder.Path("src"), folder.Path("out.tst")});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("bank.ini:9:"), std::string::npos) << run.err;
@@ -321,8 +322,8 @@ void PrintTo(const AcceptCase& c, std::ostream* os) {
 class BankAccepted : public ::testing::TestWithParam<AcceptCase> {};
 
 TEST_P(BankAccepted, BuildsAndOpens) {
-  ScratchFolder folder;
-  folder.Write("src/bank.ini", GetParam().ini);
+  ScratchDir folder;
+  folder.WriteFile("src/bank.ini", GetParam().ini);
   const ToolRun run = RunTool({"bank-build", folder.Path("src"), folder.Path("out.tst")});
   ASSERT_EQ(run.code, 0) << run.err;
   TBank bank;

@@ -2,6 +2,7 @@
 // integrity trailer added and checked.
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
 #include "tool_runner.h"
 
 namespace kvizor::testing {
@@ -18,8 +19,8 @@ class ToolDigest : public ::testing::TestWithParam<DigestCase> {};
 
 TEST_P(ToolDigest, PrintsTheDigestText) {
   const DigestCase& c = GetParam();
-  ScratchFolder folder;
-  std::vector<std::string> args = {"digest", c.algorithm, folder.Write("data", c.contents)};
+  ScratchDir folder;
+  std::vector<std::string> args = {"digest", c.algorithm, folder.WriteFile("data", c.contents)};
   args.insert(args.end(), c.range.begin(), c.range.end());
   const ToolRun run = RunTool(args);
   EXPECT_EQ(run.code, 0) << run.err;
@@ -54,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DigestCase{"md5", "", {}, "d41d8cd98f00b204e9800998ecf8427e"}));
 
 TEST(ToolDigestFailure, UnknownNumberAndUnreadableRangeAreErrors) {
-  ScratchFolder folder;
-  const std::string file = folder.Write("data", "abc");
+  ScratchDir folder;
+  const std::string file = folder.WriteFile("data", "abc");
   const ToolRun unknown = RunTool({"digest", "262", file});
   EXPECT_EQ(unknown.code, 1);
   EXPECT_NE(unknown.err.find("код 1"), std::string::npos) << unknown.err;
@@ -66,8 +67,8 @@ TEST(ToolDigestFailure, UnknownNumberAndUnreadableRangeAreErrors) {
 }
 
 TEST(ToolTrailer, AddedTrailerChecksAndAnyChangeBreaksIt) {
-  ScratchFolder folder;
-  const std::string file = folder.Write("bank.tst", "some bank bytes");
+  ScratchDir folder;
+  const std::string file = folder.WriteFile("bank.tst", "some bank bytes");
   EXPECT_EQ(RunTool({"trailer-check", file}).code, 1) << "no trailer yet";
   ASSERT_EQ(RunTool({"trailer-add", file}).code, 0);
   EXPECT_EQ(ReadWholeFile(file).size(), 15u + 64u);
@@ -78,23 +79,23 @@ TEST(ToolTrailer, AddedTrailerChecksAndAnyChangeBreaksIt) {
 
   std::string bytes = ReadWholeFile(file);
   bytes[3] ^= 1;
-  folder.Write("bank.tst", bytes);
+  folder.WriteFile("bank.tst", bytes);
   const ToolRun broken = RunTool({"trailer-check", file});
   EXPECT_EQ(broken.code, 1);
   EXPECT_NE(broken.err.find("не совпадает"), std::string::npos) << broken.err;
 }
 
 TEST(ToolTrailer, MissingOrShortFilesFail) {
-  ScratchFolder folder;
+  ScratchDir folder;
   // A trailer alone would fail its own check.
-  const std::string empty = folder.Write("empty", "");
+  const std::string empty = folder.WriteFile("empty", "");
   const ToolRun add_to_empty = RunTool({"trailer-add", empty});
   EXPECT_EQ(add_to_empty.code, 1);
   EXPECT_NE(add_to_empty.err.find("Файл пуст"), std::string::npos) << add_to_empty.err;
   EXPECT_EQ(ReadWholeFile(empty), "");
   EXPECT_EQ(RunTool({"trailer-add", folder.Path("missing")}).code, 1);
   EXPECT_EQ(RunTool({"trailer-check", folder.Path("missing")}).code, 1);
-  EXPECT_EQ(RunTool({"trailer-check", folder.Write("short", std::string(64, 'x'))}).code, 1);
+  EXPECT_EQ(RunTool({"trailer-check", folder.WriteFile("short", std::string(64, 'x'))}).code, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kvizor/installation_settings.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
+#include "support/scratch_dir.h"
 #include "tool_runner.h"
 
 namespace kvizor::testing {
@@ -30,10 +31,10 @@ class HostileFiles : public ::testing::Test {
     ASSERT_TRUE(SaveProtocol(store, folder_.Path("001-003.p"), settings::kProtocolPassphrase));
     std::filesystem::create_symlink("/dev/null", folder_.Path("001-004.p"));
     // Temporary files of writers that were cut off, old naming and new.
-    folder_.Write("001-005.p.tmp", "left over");
-    folder_.Write("001-006.p.0123456789abcdef.tmp", "left over");
+    folder_.WriteFile("001-005.p.tmp", "left over");
+    folder_.WriteFile("001-006.p.0123456789abcdef.tmp", "left over");
   }
-  ScratchFolder folder_;
+  ScratchDir folder_;
 };
 
 TEST_F(HostileFiles, ResultsGivesEachItsReasonAndSkipsTemporaryFiles) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "storage/bank.h"
+#include "support/scratch_dir.h"
 #include "testwindow/task_order.h"
 #include "tool_runner.h"
 
@@ -29,8 +30,8 @@ std::string ShuffledSource() {
 }
 
 TEST(ToolPlan, JsonRowsMatchTheStationsPlan) {
-  ScratchFolder folder;
-  folder.Write("src/bank.ini", ShuffledSource());
+  ScratchDir folder;
+  folder.WriteFile("src/bank.ini", ShuffledSource());
   const std::string bank_path = folder.Path("b.tst");
   ASSERT_EQ(RunTool({"bank-build", folder.Path("src"), bank_path}).code, 0);
   TBank bank;
@@ -55,8 +56,8 @@ TEST(ToolPlan, JsonRowsMatchTheStationsPlan) {
 }
 
 TEST(ToolPlan, TextShowsTheShuffledOrder) {
-  ScratchFolder folder;
-  folder.Write("src/bank.ini", ShuffledSource());
+  ScratchDir folder;
+  folder.WriteFile("src/bank.ini", ShuffledSource());
   ASSERT_EQ(RunTool({"bank-build", folder.Path("src"), folder.Path("b.tst")}).code, 0);
   const ToolRun run =
       RunTool({"plan", folder.Path("b.tst"), "--password", "pw", "--host", "1", "--user", "1"});
@@ -75,8 +76,8 @@ TEST(ToolPlan, TextShowsTheShuffledOrder) {
 }
 
 TEST(ToolPlan, WrongPasswordIsRefused) {
-  ScratchFolder folder;
-  folder.Write("src/bank.ini", ShuffledSource());
+  ScratchDir folder;
+  folder.WriteFile("src/bank.ini", ShuffledSource());
   ASSERT_EQ(RunTool({"bank-build", folder.Path("src"), folder.Path("b.tst")}).code, 0);
   const ToolRun run =
       RunTool({"plan", folder.Path("b.tst"), "--password", "nope", "--host", "1", "--user", "1"});

@@ -6,6 +6,7 @@
 #include "platform/cp1251.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
+#include "support/scratch_dir.h"
 #include "tool_runner.h"
 
 namespace kvizor::testing {
@@ -30,7 +31,7 @@ void FillFinishedSession(TManual& store) {
   store.WriteString("Clip_002", "Resp", "a=b\nc");
 }
 
-std::string WriteProtocol(const ScratchFolder& folder, const std::string& name,
+std::string WriteProtocol(const ScratchDir& folder, const std::string& name,
                           void (*fill)(TManual&)) {
   TManual store;
   fill(store);
@@ -40,7 +41,7 @@ std::string WriteProtocol(const ScratchFolder& folder, const std::string& name,
 }
 
 TEST(ProtocolShow, PrintsEverySectionInUtf8) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string path = WriteProtocol(folder, "005-012.p", FillFinishedSession);
   const ToolRun text = RunTool({"protocol-show", path});
   ASSERT_EQ(text.code, 0) << text.err;
@@ -56,13 +57,13 @@ TEST(ProtocolShow, PrintsEverySectionInUtf8) {
 }
 
 TEST(ProtocolShow, DamagedFilesAreRefused) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string path = WriteProtocol(folder, "005-012.p", FillFinishedSession);
   std::string bytes = ReadWholeFile(path);
   const std::string cases[] = {bytes.substr(0, bytes.size() - 1), "",
                                bytes.substr(0, 2) + "xx" + bytes.substr(4)};
   for (const std::string& damaged : cases) {
-    folder.Write("bad.p", damaged);
+    folder.WriteFile("bad.p", damaged);
     const ToolRun run = RunTool({"protocol-show", folder.Path("bad.p")});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("повреждён"), std::string::npos) << run.err;
@@ -91,10 +92,10 @@ class Results : public ::testing::Test {
     WriteProtocol(folder_, "005-012.p", FillFinishedSession);
     WriteProtocol(folder_, "005-013.p", FillUnfinishedRegistration);
     WriteProtocol(folder_, "005-014.p", FillUnscoredNewestClip);
-    folder_.Write("005-015.p", "not a protocol");
-    folder_.Write("readme.txt", "not a protocol either and not listed");
+    folder_.WriteFile("005-015.p", "not a protocol");
+    folder_.WriteFile("readme.txt", "not a protocol either and not listed");
   }
-  ScratchFolder folder_;
+  ScratchDir folder_;
 };
 
 TEST_F(Results, CsvHasOneQuotedRowPerFileAndReasonsForBadOnes) {
@@ -130,7 +131,7 @@ TEST_F(Results, JsonMarksUnreadableFiles) {
 }
 
 TEST(ResultsEmpty, AFolderWithoutProtocolsGivesTheHeaderOnly) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const ToolRun run = RunTool({"results", folder.Path("")});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out.find("\r\n"), run.out.size() - 2) << run.out;

@@ -29,7 +29,7 @@ std::map<QRgb, int> CountColours(const QImage& image, const std::vector<QRgb>& c
 TEST(ReportInChromium, RendersChartsAndMarkedRows) {
   if (!std::filesystem::exists(kChromium))
     GTEST_SKIP() << "headless Chromium is not installed (Debian package chromium)";
-  ScratchFolder folder;
+  ScratchDir folder;
   WriteRoom(folder);
   const std::string page = folder.Path("report.html");
   ASSERT_EQ(RunTool({"report", folder.Path(""), "--html", page}).code, 0);

@@ -29,7 +29,7 @@ class Report : public ::testing::Test {
     return document.object();
   }
 
-  ScratchFolder folder_;
+  ScratchDir folder_;
 };
 
 void ExpectFigure(const QJsonValue& value, std::optional<double> expected, const char* what) {
@@ -165,7 +165,7 @@ Text=Третье
 )";
 
 TEST_F(Report, HtmlShowsThePicturesOfTheGivenBankOnly) {
-  folder_.Write("source/bank.ini", kProbaBank);
+  folder_.WriteFile("source/bank.ini", kProbaBank);
   const std::string bank = folder_.Path("proba.tst"), page = folder_.Path("report.html");
   ASSERT_EQ(RunTool({"bank-build", folder_.Path("source"), bank}).code, 0);
   const ToolRun run =

@@ -110,14 +110,14 @@ void Fill(const Session& session, TManual& store) {
 
 }  // namespace
 
-void WriteRoom(const ScratchFolder& folder) {
+void WriteRoom(const ScratchDir& folder) {
   for (const Session& session : kSessions) {
     TManual store;
     Fill(session, store);
     ASSERT_TRUE(SaveProtocol(store, folder.Path(session.file), settings::kProtocolPassphrase));
   }
-  folder.Write("004-002.p", "not a protocol");
-  folder.Write("004-003.p", "");
+  folder.WriteFile("004-002.p", "not a protocol");
+  folder.WriteFile("004-003.p", "");
 }
 
 }  // namespace kvizor::testing

@@ -4,6 +4,7 @@
 // (see report_test.cpp).
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "tool_runner.h"
 
 namespace kvizor::testing {
@@ -21,6 +22,6 @@ namespace kvizor::testing {
 //   004-002    a damaged file
 //   004-003    an empty file (login under way)
 // Times of task 1: 10, 20, 30, 40, 50 s.
-void WriteRoom(const ScratchFolder& folder);
+void WriteRoom(const ScratchDir& folder);
 
 }  // namespace kvizor::testing

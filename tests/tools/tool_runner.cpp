@@ -10,12 +10,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/scratch_dir.h"
+
 extern char** environ;
 
 namespace kvizor::testing {
 
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  ScratchFolder capture;
+  ScratchDir capture;
   const std::string out = capture.Path("out"), err = capture.Path("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -39,24 +41,6 @@ ToolRun RunProgram(const std::string& program, const std::vector<std::string>& a
 
 ToolRun RunTool(const std::vector<std::string>& args) {
   return RunProgram(KVIZOR_TOOL, args);
-}
-
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvizor-tool-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-  root_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
-std::string ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
-  const std::filesystem::path path = root_ / name;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  return path.string();
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -55,7 +55,7 @@ class WatchOnce : public ::testing::Test {
     EXPECT_EQ(run.code, 0) << run.err;
     return run.out;
   }
-  ScratchFolder folder_;
+  ScratchDir folder_;
 };
 
 TEST_F(WatchOnce, ALineForEverySessionInStationOrder) {
@@ -98,13 +98,13 @@ TEST_F(WatchOnce, ATestNotSavedForThreeMinutesIsMarked) {
 }
 
 TEST(RoomScan, ReadsOnlyFilesWhoseTimeOrSizeChanged) {
-  ScratchFolder folder;
+  ScratchDir folder;
   WriteRoom(folder);
   tool::RoomScan scan(folder.Path(""));
   EXPECT_EQ(scan.Refresh(), 9u);
   EXPECT_EQ(scan.Refresh(), 0u);
   SetSavedSecondsAgo(folder.Path("001-002.p"), 30);  // same size, new time
-  folder.Write("004-003.p", "x");                    // grown (and now unreadable)
+  folder.WriteFile("004-003.p", "x");                // grown (and now unreadable)
   std::filesystem::remove(folder.Path("002-002.p"));
   EXPECT_EQ(scan.Refresh(), 2u);
   const auto lines = scan.Lines();

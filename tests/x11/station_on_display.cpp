@@ -89,6 +89,7 @@ void StationOnDisplay::Start() {
 
 bool StationOnDisplay::Restart() {
   Stop(pid_);
+  desktop_.WaitUntilNothingShown();
   Start();
   return pid_ != 0;
 }

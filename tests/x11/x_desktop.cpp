@@ -122,6 +122,14 @@ int XDesktop::ShownWindowCount() {
   return count;
 }
 
+bool XDesktop::WaitUntilNothingShown(double seconds) {
+  return WaitFor(seconds, [&] { return ShownWindowCount() == 0; });
+}
+
+bool XDesktop::WaitUntilNoWindowManager(double seconds) {
+  return WaitFor(seconds, [&] { return !WindowManagerRunning(); });
+}
+
 int XDesktop::MappedOnRootCount() {
   Window root, parent, *children = nullptr;
   unsigned int count = 0;

@@ -36,6 +36,7 @@ class XDesktop {
   Origin ClientOrigin(WindowId window);
   // Number of managed top-level windows on screen.
   int ShownWindowCount();
+  bool WaitUntilNothingShown(double seconds = 20);
   // Number of windows mapped on the root, managed or not (menus and pop-ups
   // of the window manager included).
   int MappedOnRootCount();
@@ -51,6 +52,7 @@ class XDesktop {
   bool WaitUntilSelectionEmpty(const char* selection, double seconds = 20);
   // True while the window manager's check window exists.
   bool WindowManagerRunning();
+  bool WaitUntilNoWindowManager(double seconds = 20);
 
   // Requests as a pager or a task bar sends them to the window manager.
   void RequestClose(WindowId window);

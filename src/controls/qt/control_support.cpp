@@ -1,9 +1,13 @@
 #include "controls/qt/control_support.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <vector>
 
 #include "controls/control_rules.h"
@@ -70,16 +74,28 @@ bool PressCancel(QWidget* window) {
   return false;
 }
 
+// Edits and memos take characters even when read-only: a letter typed there
+// is theirs, never an accelerator.
+bool TakesCharacters(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+         qobject_cast<const QTextEdit*>(widget) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
+}
+
+// Enter and Escape count only with no Shift, Ctrl or Alt held; a letter may
+// come with Shift.
 bool HandleAtWindow(QWidget* window, const QKeyEvent& key) {
-  const auto mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  if (mods != Qt::NoModifier) return false;
+  const auto mods = key.modifiers() & ~Qt::KeypadModifier;
   switch (key.key()) {
     case Qt::Key_Escape:
-      return PressCancel(window);
+      return mods == Qt::NoModifier && PressCancel(window);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return PressDefault(window);
+      return mods == Qt::NoModifier && PressDefault(window);
     default:
+      if ((mods & ~Qt::ShiftModifier) != Qt::NoModifier) return false;
+      if (TakesCharacters(window->focusWidget())) return false;
       return OfferAccelerator(window, TypedCp1251(key));
   }
 }

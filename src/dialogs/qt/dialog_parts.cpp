@@ -1,6 +1,8 @@
 #include "dialogs/qt/dialog_parts.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QPainter>
 #include <QScreen>
@@ -85,6 +87,26 @@ ActionButtons AddActionButtons(QWidget* window, int left, int top) {
   cancel->SetFontColor(MaroonCaption());
   cancel->SetCancel(true);
   return {accept, cancel};
+}
+
+namespace {
+
+class UnfocusedWheelFilter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    return !static_cast<QWidget*>(watched)->hasFocus();
+  }
+};
+
+}  // namespace
+
+void WheelStepsOnlyWhenFocused(QComboBox* list) {
+  list->setFocusPolicy(Qt::StrongFocus);  // no focus from the wheel
+  list->installEventFilter(new UnfocusedWheelFilter(list));
 }
 
 void SetUpDialog(QDialog* dialog, const QString& name, int width, int height) {

@@ -8,6 +8,7 @@
 
 #include "dialogs/form_geometry.h"
 
+class QComboBox;
 class QDialog;
 class QFrame;
 
@@ -57,6 +58,10 @@ struct ActionButtons {
   TQorBtn* cancel;
 };
 ActionButtons AddActionButtons(QWidget* window, int left, int top);
+
+// A wheel turned over a closed list steps it only when the list already has
+// the focus; otherwise the list neither takes the focus nor changes.
+void WheelStepsOnlyWhenFocused(QComboBox* list);
 
 // Fixed client size, the dialog font, and the guard; centred unless placed.
 void SetUpDialog(QDialog* dialog, const QString& name, int width, int height);

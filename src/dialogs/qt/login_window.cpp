@@ -11,9 +11,12 @@
 #include <QScreen>
 
 #include "controls/qor_btn.h"
-#include "dialogs/qt/key_filter.h"
+#include "controls/qt/key_filter.h"
+#include "dialogs/qt/dialog_parts.h"
 #include "dialogs/validators.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
+#include "shell/master.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/window_guard.h"
 
@@ -51,8 +54,8 @@ QFrame* Panel(QWidget* parent, QRect place) {
 
 }  // namespace
 
-TFM_Choice::TFM_Choice(LoginPlaces places, QWidget* parent)
-    : QDialog(parent), logic_(*this, std::move(places)) {
+TFM_Choice::TFM_Choice(TMaster& master, LoginPlaces places, QWidget* parent)
+    : QDialog(parent), logic_(master, *this, std::move(places)) {
   setWindowTitle(QStringLiteral("Сеанс"));
   setFont(DialogFontBold());
   setFixedSize(310, 183);
@@ -90,6 +93,7 @@ void TFM_Choice::BuildInform() {
   ST_Test = StaticLabel(PL_Inform, QStringLiteral("Тест"), {27, 15, 32, 13});
   CB_Test = new QComboBox(PL_Inform);
   CB_Test->setGeometry(65, 12, 215, 19);
+  WheelStepsOnlyWhenFocused(CB_Test);
   SetTextColour(CB_Test, Qt::black);
 
   ST_Pass = StaticLabel(PL_Inform, QStringLiteral("Пароль"), {11, 44, 48, 13});
@@ -110,20 +114,20 @@ void TFM_Choice::BuildButtons() {
   BN_Report = new TQorBtn(QStringLiteral("Отчёт"), PL_Footer);
   BN_Report->setGeometry(0, 0, 75, 25);
   BN_Report->SetFontColor(Qt::black);
-  connect(BN_Report, &QPushButton::clicked, this, [this] { logic_.ReportClick(); });
+  GuardedConnect(BN_Report, &QPushButton::clicked, this, [this] { logic_.ReportClick(); });
 
   PL_Action = Panel(this, {141, 149, 160, 25});
   BN_Accept = new TQorBtn(QStringLiteral("Далее"), PL_Action);
   BN_Accept->setGeometry(0, 0, 75, 25);
   BN_Accept->SetFontColor(GreenCaption());
   BN_Accept->setDefault(true);
-  connect(BN_Accept, &QPushButton::clicked, this, [this] { logic_.AcceptClick(); });
+  GuardedConnect(BN_Accept, &QPushButton::clicked, this, [this] { logic_.AcceptClick(); });
 
   BN_Cancel = new TQorBtn(QStringLiteral("Выход"), PL_Action);
   BN_Cancel->setGeometry(85, 0, 75, 25);
   BN_Cancel->SetFontColor(MaroonCaption());
   BN_Cancel->SetCancel(true);
-  connect(BN_Cancel, &QPushButton::clicked, this, [this] { logic_.CancelClick(); });
+  GuardedConnect(BN_Cancel, &QPushButton::clicked, this, [this] { logic_.CancelClick(); });
 }
 
 QLineEdit* TFM_Choice::Field(LoginField field) const {
@@ -203,7 +207,7 @@ void TFM_Choice::Close(bool accepted) {
 }
 
 void ShowLoginWindow() {
-  TFM_Choice window(StationPlaces());
+  TFM_Choice window(*Master, StationPlaces());
   window.exec();
 }
 

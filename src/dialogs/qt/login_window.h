@@ -18,7 +18,7 @@ class TQorBtn;
 class TFM_Choice : public QDialog, private LoginView {
   Q_OBJECT
  public:
-  explicit TFM_Choice(LoginPlaces places, QWidget* parent = nullptr);
+  TFM_Choice(TMaster& master, LoginPlaces places, QWidget* parent = nullptr);
   ~TFM_Choice() override;
 
   QFrame* PL_Inform;

@@ -5,8 +5,9 @@
 #include "controls/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 
 namespace kvizor {
@@ -33,6 +34,7 @@ QComboBox* AddItemList(QWidget* inform, const QuestionnaireWindow& window, const
   list->setObjectName(QString::fromStdString(ItemListName(at.number)));
   for (const std::string& answer : item.answers) list->addItem(ToQString(answer));
   list->setCurrentIndex(-1);
+  WheelStepsOnlyWhenFocused(list);
   Place(list, {window.list_left, at.list_top, window.list_width, 19});
   return list;
 }
@@ -62,8 +64,8 @@ QuestionnaireDialog::QuestionnaireDialog(const QuestionnaireWindow& window, TMas
   }
 
   const ActionButtons buttons = AddBottomRow(window.action_left, window.bottom_row_top);
-  connect(buttons.accept, &TQorBtn::clicked, this, &QuestionnaireDialog::BN_AcceptClick);
-  connect(buttons.cancel, &TQorBtn::clicked, this, &QuestionnaireDialog::BN_CancelClick);
+  GuardedConnect(buttons.accept, &TQorBtn::clicked, this, &QuestionnaireDialog::BN_AcceptClick);
+  GuardedConnect(buttons.cancel, &TQorBtn::clicked, this, &QuestionnaireDialog::BN_CancelClick);
 
   SetUpDialog(this, QString::fromStdString(window.window_name), window.client_width,
               window.client_height);

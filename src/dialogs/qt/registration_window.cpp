@@ -4,11 +4,12 @@
 #include <QLineEdit>
 
 #include "controls/qor_btn.h"
+#include "controls/qt/key_filter.h"
 #include "dialogs/qt/dialog_parts.h"
-#include "dialogs/qt/key_filter.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 #include "shell/qt/fonts.h"
 
@@ -52,8 +53,8 @@ RegistrationWindow::RegistrationWindow(const RegistrationVariant& variant, TMast
   for (const FieldPlacement& placement : variant.fields) BuildField(inform, placement);
 
   const ActionButtons buttons = AddBottomRow(270, variant.bottom_row_top);
-  connect(buttons.accept, &TQorBtn::clicked, this, &RegistrationWindow::BN_AcceptClick);
-  connect(buttons.cancel, &TQorBtn::clicked, this, &RegistrationWindow::BN_CancelClick);
+  GuardedConnect(buttons.accept, &TQorBtn::clicked, this, &RegistrationWindow::BN_AcceptClick);
+  GuardedConnect(buttons.cancel, &TQorBtn::clicked, this, &RegistrationWindow::BN_CancelClick);
 
   SetUpDialog(this, QString::fromStdString(variant.window_name), variant.client_width,
               variant.client_height);
@@ -86,6 +87,7 @@ void RegistrationWindow::BuildField(QWidget* inform, const FieldPlacement& place
     for (const std::string& item : rule.items) list->addItem(ToQString(item));
     list->setMaxVisibleItems(rule.visible_items);
     list->setCurrentIndex(-1);
+    WheelStepsOnlyWhenFocused(list);
     list->setObjectName(QString::fromStdString("CB_" + rule.key));
     control = list;
   } else {

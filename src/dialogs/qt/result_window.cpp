@@ -9,6 +9,7 @@
 #include "controls/qt/paint_helpers.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
 #include "shell/master.h"
 #include "shell/qt/fonts.h"
@@ -37,7 +38,7 @@ QLineEdit* AddReadOnlyField(QWidget* parent, const QString& name, const Rect& pl
 
 }  // namespace
 
-ResultWindow::ResultWindow(TMaster& master, QWidget* parent)
+ResultWindow::ResultWindow(const TMaster& master, QWidget* parent)
     : QDialog(parent), logic_(master, *this) {
   setWindowTitle(ToQString("Результат"_cp));
 
@@ -72,7 +73,7 @@ ResultWindow::ResultWindow(TMaster& master, QWidget* parent)
   exit->SetFontColor(MaroonCaption());
   exit->setDefault(true);
   exit->SetCancel(true);
-  connect(exit, &TQorBtn::clicked, this, &ResultWindow::BN_ExitClick);
+  GuardedConnect(exit, &TQorBtn::clicked, this, &ResultWindow::BN_ExitClick);
 
   SetUpDialog(this, "TFM_Resume", 439, 277);
   exit->setFocus();
@@ -99,7 +100,7 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
-      BN_ExitClick();
+      RunGuarded([this] { BN_ExitClick(); });
       return true;
     }
   }

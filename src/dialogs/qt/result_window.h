@@ -16,7 +16,7 @@ class ResultWindow final : public QDialog, private ResultView {
   Q_OBJECT
 
  public:
-  explicit ResultWindow(TMaster& master, QWidget* parent = nullptr);
+  explicit ResultWindow(const TMaster& master, QWidget* parent = nullptr);
 
  public slots:
   void BN_ExitClick() { logic_.ExitClick(); }

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/qt/guarded.h"
+
 // Xlib defines macros (Status, None, Bool) that Qt's headers must not see.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -120,16 +122,8 @@ bool LayoutHotKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const int target =
       LayoutForKeyRelease(which, {mods.testFlag(Qt::AltModifier), mods.testFlag(Qt::ShiftModifier),
                                   mods.testFlag(Qt::ControlModifier)});
-  if (target != 0) SwitchLayout(layouts_, target);
+  if (target != 0) RunGuarded([this, target] { SwitchLayout(layouts_, target); });
   return false;
-}
-
-void KeyboardLayoutHook::Install() {
-  if (qApp) qApp->installEventFilter(&filter_);
-}
-
-void KeyboardLayoutHook::Remove() noexcept {
-  if (qApp) qApp->removeEventFilter(&filter_);
 }
 
 }  // namespace kvizor

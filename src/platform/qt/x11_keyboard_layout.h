@@ -1,12 +1,11 @@
 #pragma once
-// The keyboard layouts of an X11 desktop as XKB groups, and the session hook
-// that switches them on Alt+Insert (Russian) and Alt+Delete (English).
+// The keyboard layouts of an X11 desktop as XKB groups, and the filter that
+// switches them on Alt+Insert (Russian) and Alt+Delete (English).
 #include <QObject>
 #include <optional>
 #include <string>
 
 #include "platform/keyboard_layout.h"
-#include "shell/master.h"
 
 class QEvent;
 
@@ -36,17 +35,6 @@ class LayoutHotKeyFilter final : public QObject {
 
  private:
   KeyboardLayouts& layouts_;
-};
-
-// Installs the filter on the application while a session runs.
-class KeyboardLayoutHook final : public SessionHook {
- public:
-  explicit KeyboardLayoutHook(KeyboardLayouts& layouts) : filter_(layouts) {}
-  void Install() override;
-  void Remove() noexcept override;
-
- private:
-  LayoutHotKeyFilter filter_;
 };
 
 }  // namespace kvizor

@@ -1,12 +1,12 @@
 #include "shell/qt/application.h"
 
 #include <QMessageBox>
-#include <new>
 
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
-#include "shell/boxes.h"
-#include "shell/errors.h"
 #include "shell/qt/msg_box.h"
 
 namespace kvizor {
@@ -22,21 +22,13 @@ void ShowPlainErrorBox(const std::string& message_cp1251) {
 
 }  // namespace
 
-std::string MessageOfCurrentException() {
-  try {
-    throw;
-  } catch (const KvizorError& error) {
-    return error.Message();
-  } catch (const std::bad_alloc&) {
-    return "Недостаточно памяти."_cp;
-  } catch (const std::exception& error) {
-    return "Внутренняя ошибка программы:\n"_cp + Cp1251FromUtf8(error.what());
-  } catch (...) {
-    return "Внутренняя ошибка программы."_cp;
-  }
+KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  SetGuardErrorHandler([this] { ReportError(MessageOfCurrentException()); });
 }
 
-KvizorApplication::KvizorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvizorApplication::~KvizorApplication() {
+  SetGuardErrorHandler(nullptr);
+}
 
 KvizorApplication* KvizorApplication::Instance() {
   return qobject_cast<KvizorApplication*>(QCoreApplication::instance());

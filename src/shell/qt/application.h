@@ -1,7 +1,9 @@
 #pragma once
-// The application object. Qt forbids exceptions through its event loop, so
-// notify() catches every error that escapes an event handler, slot or timer
-// and shows it; the window in which it was raised stays as it was.
+// The application object and the one error handler. Qt forbids exceptions
+// through its event loop: guarded slots and event handlers hand their errors
+// to ReportError, and notify() catches, as a last resort, any error that
+// escapes an unguarded one. Either way the window in which it was raised
+// stays as it was.
 //
 // During a session (SetSessionErrorHandling(true), switched on and off by the
 // session controller) the text goes to ErrorBox, with the error signal.
@@ -19,6 +21,7 @@ class KvizorApplication : public QApplication {
 
  public:
   KvizorApplication(int& argc, char** argv);
+  ~KvizorApplication() override;
 
   bool notify(QObject* receiver, QEvent* event) override;
 
@@ -43,9 +46,5 @@ class KvizorApplication : public QApplication {
   std::deque<std::string> pending_;
   PlainErrorDisplay plain_display_;
 };
-
-// The message (CP1251) for an error caught at the top: a KvizorError's own
-// text, a Russian text for memory exhaustion and other failures.
-std::string MessageOfCurrentException();
 
 }  // namespace kvizor

@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include "platform/clock.h"
+#include "platform/cp1251.h"
+#include "platform/qt/guarded.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/password_dlg.h"
 
@@ -78,7 +80,7 @@ TFM_Desktop::TFM_Desktop(std::function<void()> run_session, std::string exit_pas
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TFM_Desktop::Timer1Timer);
+  GuardedConnect(Timer1, &QTimer::timeout, this, &TFM_Desktop::Timer1Timer);
   Timer1->start();
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -105,10 +107,10 @@ void TFM_Desktop::BuildStatistics() {
 
   Btn_Start = new QPushButton(QStringLiteral("Квизор"), GroupBox1);
   Btn_Start->setGeometry(8, 128, 73, 24);
-  connect(Btn_Start, &QPushButton::clicked, this, &TFM_Desktop::Btn_StartClick);
+  GuardedConnect(Btn_Start, &QPushButton::clicked, this, &TFM_Desktop::Btn_StartClick);
   Btn_Exit = new QPushButton(QStringLiteral("Выход"), GroupBox1);
   Btn_Exit->setGeometry(96, 128, 73, 24);
-  connect(Btn_Exit, &QPushButton::clicked, this, &TFM_Desktop::Btn_ExitClick);
+  GuardedConnect(Btn_Exit, &QPushButton::clicked, this, &TFM_Desktop::Btn_ExitClick);
 }
 
 void TFM_Desktop::Timer1Timer() {
@@ -135,7 +137,9 @@ void TFM_Desktop::Btn_StartClick() {
 void TFM_Desktop::Btn_ExitClick() {
   TPasswordDlg dialog(this);
   const bool accepted = dialog.exec() == QDialog::Accepted;
-  if (state_.TryExit(accepted, dialog.Password->text().toStdString())) {
+  // A character CP1251 lacks can be in no password.
+  const auto typed = TryCp1251FromUtf8(dialog.Password->text().toStdString());
+  if (state_.TryExit(accepted && typed, typed.value_or(""))) {
     exit_granted_ = true;
     EndLoop(kExitGranted);
     return;

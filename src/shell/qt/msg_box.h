@@ -7,7 +7,7 @@
 
 #include "controls/pic_btn.h"
 #include "controls/qor_btn.h"
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 
 namespace kvizor {
 

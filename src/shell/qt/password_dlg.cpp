@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/qt/guarded.h"
 #include "shell/qt/fonts.h"
 
 namespace kvizor {
@@ -28,11 +29,11 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setGeometry(70, 59, 75, 25);
   OKBtn->setDefault(true);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  GuardedConnect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
   CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
   CancelBtn->setGeometry(150, 59, 75, 25);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  GuardedConnect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/qt/guarded.h"
+
 namespace kvizor {
 namespace {
 
@@ -55,7 +57,7 @@ void InstallApplicationWatches() {
   installed = true;
   static BlockedClickWatch watch;
   app->installNativeEventFilter(&watch);
-  QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager& manager) {
+  GuardedConnect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager& manager) {
     if (WindowGuard::LiveCount() > 0 && manager.allowsInteraction()) manager.cancel();
   });
 }

@@ -12,14 +12,18 @@
 #include "controls/pic_btn.h"
 #include "controls/qor_btn.h"
 #include "controls/qt/control_support.h"
+#include "controls/qt/key_filter.h"
 #include "controls/qt/paint_helpers.h"
 #include "controls/txt_btn.h"
 #include "platform/cp1251.h"
+#include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/window_guard.h"
+#include "testwindow/answer_logic.h"
 #include "testwindow/qt/bevel_panel.h"
 #include "testwindow/qt/leader_keys_qt.h"
+#include "testwindow/qt/no_auto_select_edit.h"
 #include "testwindow/qt/task_image.h"
 
 namespace kvizor {
@@ -75,12 +79,13 @@ TFM_Leader::TFM_Leader(TMaster& master, QWidget* parent) : QDialog(parent), lead
   }
   // Key preview: the window sees every key of its controls first.
   qApp->installEventFilter(this);
-  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-    if (s != Qt::ApplicationActive) leader_.FormDeactivate();
-  });
+  GuardedConnect(qApp, &QGuiApplication::applicationStateChanged, this,
+                 [this](Qt::ApplicationState s) {
+                   if (s != Qt::ApplicationActive) leader_.FormDeactivate();
+                 });
   Timer = new QTimer(this);
   Timer->setInterval(1000);
-  connect(Timer, &QTimer::timeout, this, [this] { leader_.TimerTick(); });
+  GuardedConnect(Timer, &QTimer::timeout, this, [this] { leader_.TimerTick(); });
   Timer->start();
   try {
     leader_.Open();
@@ -109,12 +114,15 @@ void TFM_Leader::BuildTopBar() {
   PL_Time->SetCaption(ToQString("Время 00:00:00"_cp));
   BuildAnswerPanel(RB_Answ, RB_Ans, true);
   BuildAnswerPanel(CB_Answ, CB_Ans, false);
-  ET_Answ = new QLineEdit(bar);
+  ET_Answ = new NoAutoSelectEdit(bar);
   ET_Answ->setObjectName("ET_Answ");
   ET_Answ->setGeometry(246, 8, 220, 19);
   ET_Answ->hide();
-  connect(ET_Answ, &QLineEdit::textEdited, this,
-          [this](const QString& text) { leader_.AnswerTextEdited(FromQString(text)); });
+  InstallKeyFilter(
+      ET_Answ, [this](unsigned char c) { return AnswerKeyAdmitted(leader_.State().type_bits, c); },
+      LetterCase::kAsTyped, ControlKeys::kFiltered);
+  GuardedConnect(ET_Answ, &QLineEdit::textEdited, this,
+                 [this](const QString& text) { leader_.AnswerTextEdited(FromQString(text)); });
   PL_Will = new QWidget(bar);
   PL_Will->setObjectName("PL_Will");
   PL_Will->setGeometry(472, 5, 156, 25);
@@ -127,8 +135,8 @@ void TFM_Leader::BuildTopBar() {
   BN_Exit->setGeometry(80, 0, 76, 25);
   BN_Exit->SetFontColor(MaroonCaption());
   BN_Exit->SetCancel(true);
-  connect(BN_Move, &QPushButton::clicked, this, [this] { leader_.BN_MoveClick(); });
-  connect(BN_Exit, &QPushButton::clicked, this, [this] { leader_.BN_ExitClick(); });
+  GuardedConnect(BN_Move, &QPushButton::clicked, this, [this] { leader_.BN_MoveClick(); });
+  GuardedConnect(BN_Exit, &QPushButton::clicked, this, [this] { leader_.BN_ExitClick(); });
 }
 
 void TFM_Leader::BuildAnswerPanel(BevelPanel*& panel, std::array<TBinBtn*, kAnswerButtons>& buttons,
@@ -148,7 +156,7 @@ void TFM_Leader::BuildAnswerPanel(BevelPanel*& panel, std::array<TBinBtn*, kAnsw
     button->SetFontColor(kNavy);
     button->SetTabStop(false);
     button->setGeometry(11 + 42 * k, kAnswerButtonTop, kAnswerButtonWidth, 17);
-    connect(button, &TBinBtn::clicked, this, [this, radio, &buttons] {
+    GuardedConnect(button, &TBinBtn::clicked, this, [this, radio, &buttons] {
       std::array<bool, kAnswerButtons> checked{};
       for (int i = 0; i < kAnswerButtons; ++i) checked[i] = buttons[i]->Checked();
       leader_.AnswerClicked(radio, checked);
@@ -178,15 +186,15 @@ void TFM_Leader::BuildJumpBar() {
   PB_Less = PageButton(PL_Jump, 26);
   PB_More = PageButton(PL_Jump, 580);
   PB_Maxi = PageButton(PL_Jump, 606);
-  connect(PB_Mini, &TPicBtn::clicked, this, [this] { leader_.PB_MiniClick(); });
-  connect(PB_Less, &TPicBtn::clicked, this, [this] { leader_.PB_LessClick(); });
-  connect(PB_More, &TPicBtn::clicked, this, [this] { leader_.PB_MoreClick(); });
-  connect(PB_Maxi, &TPicBtn::clicked, this, [this] { leader_.PB_MaxiClick(); });
+  GuardedConnect(PB_Mini, &TPicBtn::clicked, this, [this] { leader_.PB_MiniClick(); });
+  GuardedConnect(PB_Less, &TPicBtn::clicked, this, [this] { leader_.PB_LessClick(); });
+  GuardedConnect(PB_More, &TPicBtn::clicked, this, [this] { leader_.PB_MoreClick(); });
+  GuardedConnect(PB_Maxi, &TPicBtn::clicked, this, [this] { leader_.PB_MaxiClick(); });
   for (int i = 1; i <= kJumpButtons; ++i) {
     auto* button = new TTxtBtn(PL_Jump);
     button->setObjectName(QString("TB_%1").arg(i, 2, 10, QChar('0')));
     button->setGeometry(56 + 26 * (i - 1), 2, 26, 15);
-    connect(button, &TTxtBtn::clicked, this, [this, i] { leader_.TB_JumpClick(i); });
+    GuardedConnect(button, &TTxtBtn::clicked, this, [this, i] { leader_.TB_JumpClick(i); });
     TB[i - 1] = button;
   }
 }
@@ -222,7 +230,7 @@ void TFM_Leader::LayOut() {
 
 void TFM_Leader::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  LayOut();
+  RunGuarded([this] { LayOut(); });
 }
 
 void TFM_Leader::ShowJumpBar(const JumpBarLook& look) {
@@ -368,24 +376,30 @@ void TFM_Leader::reject() {
 
 void TFM_Leader::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) leader_.FormDeactivate();
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
-    // Maximising means the fill toggle.
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    QTimer::singleShot(0, this, [this] { leader_.FillToggle(); });
-  }
+  RunGuarded([this, event] {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) leader_.FormDeactivate();
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+      // Maximising means the fill toggle.
+      setWindowState(windowState() & ~Qt::WindowMaximized);
+      QTimer::singleShot(0, this, [this] { RunGuarded([this] { leader_.FillToggle(); }); });
+    }
+  });
 }
 
 void TFM_Leader::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  if (leader_.CanSizeOrMove()) return;
-  // Filled: the window manager may not move it away.
-  const WindowRect screen = ScreenRect();
-  if (geometry().topLeft() != QPoint(screen.left, screen.top))
-    QTimer::singleShot(0, this, [this] {
-      const WindowRect r = ScreenRect();
-      if (!leader_.CanSizeOrMove()) setGeometry(r.left, r.top, r.width, r.height);
-    });
+  RunGuarded([this] {
+    if (leader_.CanSizeOrMove()) return;
+    // Filled: the window manager may not move it away.
+    const WindowRect screen = ScreenRect();
+    if (geometry().topLeft() != QPoint(screen.left, screen.top))
+      QTimer::singleShot(0, this, [this] { RunGuarded([this] { KeepFilled(); }); });
+  });
+}
+
+void TFM_Leader::KeepFilled() {
+  const WindowRect r = ScreenRect();
+  if (!leader_.CanSizeOrMove()) setGeometry(r.left, r.top, r.width, r.height);
 }
 
 bool TFM_Leader::AnswerButtonOf(QObject* object, bool& radio, int& index) const {
@@ -409,9 +423,9 @@ bool TFM_Leader::FilterKey(QObject* watched, QEvent* event) {
   const KeyStroke stroke = StrokeOf(key);
   if (event->type() == QEvent::KeyRelease) return leader_.FormKeyUp(stroke);
   if (leader_.FormKeyDown(stroke)) return true;
+  // The answer field's own key filter decides on its characters.
   unsigned char character = 0;
-  if (stroke.alt_only || !TypedCharOf(key, character)) return false;
-  if (watched == ET_Answ) return !leader_.AnswerTextKey(character);
+  if (watched == ET_Answ || stroke.alt_only || !TypedCharOf(key, character)) return false;
   bool radio = false;
   int index = 0;
   // The character goes on: a letter may still press a button of the window.
@@ -419,7 +433,12 @@ bool TFM_Leader::FilterKey(QObject* watched, QEvent* event) {
   return false;
 }
 
+// An error in a key or focus handler leaves the event consumed.
 bool TFM_Leader::eventFilter(QObject* watched, QEvent* event) {
+  return RunGuarded(true, [&] { return FilterEvent(watched, event); });
+}
+
+bool TFM_Leader::FilterEvent(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -72,7 +72,10 @@ class TFM_Leader : public QDialog, private LeaderView {
   // The bars keep their heights across the window; the task area fills the rest.
   void LayOut();
   void ApplyPanel(bool radio, const AnswerPanel& panel);
+  bool FilterEvent(QObject* watched, QEvent* event);
   bool FilterKey(QObject* watched, QEvent* event);
+  // A filled window goes back over the whole screen when moved away.
+  void KeepFilled();
   bool AnswerButtonOf(QObject* object, bool& radio, int& index) const;
 
   // LeaderView

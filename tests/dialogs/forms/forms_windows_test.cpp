@@ -1,13 +1,16 @@
 // The registration, questionnaire and result windows as built widgets. When
 // KVIZOR_SHOTS_DIR names a folder, every window is also saved there as a PNG.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "controls/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
@@ -15,10 +18,11 @@
 #include "dialogs/qt/registration_window.h"
 #include "dialogs/qt/result_window.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/qt/qt_text.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 #include "shell/qt/fonts.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -51,6 +55,170 @@ QString RaisedBy(Handler handler) {
   return {};
 }
 
+// One label and its field as the design places them, typed from the design
+// rather than taken from the windows' own tables.
+struct DesignedField {
+  const char* label;
+  const char* caption;  // UTF-8
+  QRect label_at;       // empty: the design gives no place
+  const char* field;
+  QRect field_at;
+};
+
+struct DesignedRegistration {
+  QSize client;
+  QRect inform, footer, action;
+  std::vector<DesignedField> header, fields;
+};
+
+std::vector<DesignedRegistration> DesignedRegistrations() {
+  const std::vector<DesignedField> header = {
+      {"ST_Predmet", "Код предмета", {11, 15, 87, 13}, "ET_Predmet", {104, 12, 44, 19}},
+      {"ST_Comment", "Комментарий", {12, 44, 85, 13}, "ET_Comment", {104, 41, 305, 19}}};
+  const QRect small_inform(9, 91, 421, 72), small_footer(9, 173, 107, 25),
+      small_action(270, 173, 160, 25);
+  const DesignedField fio_001 = {
+      "ST_Fio", "Ф.И.О.", {55, 44, 46, 13}, "ET_Fio", {104, 41, 305, 19}};
+  return {
+      {{439, 417},
+       {9, 91, 421, 282},
+       {9, 383, 107, 25},
+       {270, 383, 160, 25},
+       header,
+       {{"ST_Region", "Регион", {11, 15, 46, 13}, "CB_Region", {63, 12, 245, 19}},
+        {"ST_Raion", "Район", {319, 15, 40, 13}, "ET_Raion", {365, 12, 44, 19}},
+        {"ST_Punkt", "Населённый пункт: код", {11, 44, 144, 13}, "ET_Punkt", {161, 41, 44, 19}},
+        {"ST_Gorod", "тип", {217, 44, 24, 13}, "CB_Gorod", {247, 41, 162, 19}},
+        {"ST_Indeks", "Почтовый индекс", {11, 85, 108, 13}, "ET_Indeks", {125, 82, 80, 19}},
+        {"ST_Shkola", "Школа", {216, 85, 42, 13}, "ET_Shkola", {264, 82, 44, 19}},
+        {"ST_Class", "Класс", {319, 85, 40, 13}, "ET_Class", {365, 82, 44, 19}},
+        {"ST_Organ", "Учреждение", {21, 114, 77, 13}, "CB_Organ", {104, 111, 101, 19}},
+        {"ST_Sobst", "Собственность", {216, 115, 94, 13}, "CB_Sobst", {316, 111, 93, 19}},
+        {"ST_Fio", "Ф.И.О.", {11, 155, 46, 13}, "ET_Fio", {63, 152, 346, 19}},
+        {"ST_Seria", "Документ: серия", {12, 184, 106, 13}, "ET_Seria", {125, 181, 133, 19}},
+        {"ST_Nomer", "номер", {269, 184, 41, 13}, "ET_Nomer", {316, 181, 93, 19}},
+        {"ST_God", "Год рождения", {11, 225, 87, 13}, "ET_God", {104, 222, 44, 19}},
+        {"ST_Pol", "Пол", {159, 225, 27, 13}, "CB_Pol", {192, 222, 217, 19}},
+        {"ST_Podgot", "Подготовка", {24, 254, 74, 13}, "CB_Podgot", {104, 251, 305, 19}}}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       header,
+       {{"ST_Shkola", "Школа", {56, 15, 42, 13}, "ET_Shkola", {104, 12, 124, 19}},
+        {"ST_Class", "Класс", {239, 15, 40, 13}, "ET_Class", {285, 12, 124, 19}},
+        fio_001}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       header,
+       {{"ST_Firma", "Факультет", {29, 15, 69, 13}, "ET_Firma", {104, 12, 122, 19}},
+        {"ST_Otdel", "Группа", {237, 15, 45, 13}, "ET_Otdel", {288, 12, 121, 19}},
+        fio_001}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       header,
+       {{"ST_Firma", "Фирма", {52, 15, 42, 13}, "ET_Firma", {104, 12, 124, 19}},
+        {"ST_Otdel", "Отдел", {239, 15, 40, 13}, "ET_Otdel", {285, 12, 124, 19}},
+        fio_001}},
+      {{439, 207},
+       small_inform,
+       small_footer,
+       small_action,
+       {{"ST_Predmet", "Предмет", {}, "ET_Predmet", {72, 12, 177, 19}},
+        {"ST_Comment", "Тема", {}, "ET_Comment", {72, 41, 337, 19}}},
+       {{"ST_Shkola", "И.Н.У.", {256, 15, 30, 13}, "ET_INN", {285, 12, 124, 19}},
+        {"ST_Class", "Класс", {12, 15, 40, 13}, "ET_Class", {72, 12, 73, 19}},
+        {"ST_Fio", "Ф.И.О.", {12, 44, 46, 13}, "ET_Fio", {72, 41, 337, 19}}}},
+  };
+}
+
+void CompareDesignedField(QWidget* area, const DesignedField& d) {
+  auto* label = area->findChild<QLabel*>(d.label);
+  auto* field = area->findChild<QWidget*>(d.field);
+  QVERIFY2(label && field, d.field);
+  QCOMPARE(label->text(), Q(d.caption));
+  if (!d.label_at.isEmpty()) QCOMPARE(label->geometry(), d.label_at);
+  QCOMPARE(field->geometry(), d.field_at);
+  QCOMPARE(field->parentWidget(), area);
+}
+
+struct DesignedItem {
+  int list_top;
+  int label_width;
+  const char* label;  // UTF-8
+};
+
+struct DesignedQuestionnaire {
+  const char* caption;  // UTF-8
+  QSize client;
+  QRect inform, footer, action;
+  int first_item, list_left;
+  std::vector<DesignedItem> items;
+  // Headings, continuation labels and separator lines: name, place, caption.
+  std::vector<std::tuple<const char*, QRect, const char*>> marks;
+};
+
+std::vector<DesignedQuestionnaire> DesignedQuestionnaires() {
+  const std::vector<DesignedItem> first_items = {{41, 34, "дома"},
+                                                 {70, 52, "в школе"},
+                                                 {99, 100, "в других местах"},
+                                                 {169, 140, "для игр и развлечений"},
+                                                 {198, 177, "для редактирования текстов"},
+                                                 {227, 144, "для программирования"},
+                                                 {256, 216, "для работы с обучающими курсами"},
+                                                 {285, 227, "для поиска информации в Интернете"},
+                                                 {314, 207, "для работы с электронной почтой"}};
+  const std::vector<std::tuple<const char*, QRect, const char*>> first_marks = {
+      {"ST_One", {66, 15, 174, 13}, "Вы используете компьютер:"},
+      {"BL_One", {12, 128, 488, 2}, nullptr},
+      {"ST_Two", {66, 143, 174, 13}, "Вы используете компьютер:"}};
+  const DesignedQuestionnaire first = {"Анкета - Часть 1 из 2",
+                                       {530, 398},
+                                       {9, 9, 512, 345},
+                                       {9, 364, 107, 25},
+                                       {361, 364, 160, 25},
+                                       1,
+                                       245,
+                                       first_items,
+                                       first_marks};
+  DesignedQuestionnaire single = first;
+  single.caption = "Анкета учащегося";
+  return {first,
+          {"Анкета - Часть 2 из 2",
+           {565, 410},
+           {9, 9, 547, 357},
+           {9, 376, 107, 25},
+           {396, 376, 160, 25},
+           10,
+           280,
+           {{12, 145, "Вы управляете мышкой"},
+            {41, 195, "Вы вводите текст с клавиатуры"},
+            {70, 235, "Вы осваиваете работу с компьютером"},
+            {99, 263, "Ваша готовность использовать компьютер"},
+            {198, 240, "количество современных компьютеров"},
+            {227, 248, "скорость канала для выхода в Интернет"},
+            {256, 256, "учителя используют компьютер на уроках"},
+            {297, 263, "Вы посещали сервер Ремидата"},
+            {326, 209, "Вы тестировались на компьютере"}},
+           {{"ST_One", {105, 131, 169, 13}, "в учёбе и в будущей работе"},
+            {"BL_One", {12, 157, 523, 2}, nullptr},
+            {"ST_Two", {176, 172, 99, 13}, "В Вашей школе:"},
+            {"BL_Two", {12, 285, 523, 2}, nullptr}}},
+          single};
+}
+
+// A wheel turn over the list as the window system delivers it.
+void TurnWheel(QWidget* list, int steps) {
+  const QPointF at = QRectF(list->rect()).center();
+  QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list, &wheel);
+}
+
 }  // namespace
 
 class FormsWindowsTest : public QObject {
@@ -58,11 +226,9 @@ class FormsWindowsTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kvizor-forms-qt-" + std::to_string(QCoreApplication::applicationPid()));
-    std::filesystem::create_directories(folder_);
+    folder_ = std::make_unique<testing::ScratchDir>();
     master_ = std::make_unique<TMaster>();
-    master_->ProtFile = (folder_ / "001-017.p").string();
+    master_->ProtFile = folder_->Path("001-017.p");
     master_->Host = 1;
     master_->User = 17;
     master_->Stage = 11;
@@ -75,7 +241,7 @@ class FormsWindowsTest : public QObject {
   }
   void cleanup() {
     master_.reset();
-    std::filesystem::remove_all(folder_);
+    folder_.reset();
   }
 
   void registrationWindowsAreBuiltFromTheirDescription() {
@@ -132,6 +298,29 @@ class FormsWindowsTest : public QObject {
                                             : "ET_Firma";
       QCOMPARE(window.focusWidget()->objectName(), first);
       SaveShot(&window, QString::fromStdString(variant.window_name));
+    }
+  }
+
+  void registrationWindowsStandAsDesigned() {
+    const std::vector<DesignedRegistration> designs = DesignedRegistrations();
+    for (int formular = 0; formular <= 4; ++formular) {
+      const DesignedRegistration& d = designs[formular];
+      RegistrationWindow window(*RegistrationVariantFor(formular), *master_);
+      QCOMPARE(window.objectName(), QString("TFM_Reg00%1").arg(formular));
+      QCOMPARE(window.windowTitle(), Q("Регистрация"));
+      QCOMPARE(window.size(), d.client);
+      auto* header = window.findChild<QWidget*>("PL_Header");
+      auto* inform = window.findChild<QWidget*>("PL_Inform");
+      QVERIFY(header && inform);
+      QCOMPARE(header->geometry(), QRect(9, 9, 421, 72));
+      QCOMPARE(inform->geometry(), d.inform);
+      QCOMPARE(window.findChild<QWidget*>("PL_Footer")->geometry(), d.footer);
+      QCOMPARE(window.findChild<QWidget*>("PL_Action")->geometry(), d.action);
+      for (const DesignedField& field : d.header) CompareDesignedField(header, field);
+      for (const DesignedField& field : d.fields) CompareDesignedField(inform, field);
+      const auto edits = inform->findChildren<QLineEdit*>();
+      const auto lists = inform->findChildren<QComboBox*>();
+      QCOMPARE(static_cast<std::size_t>(edits.size() + lists.size()), d.fields.size());
     }
   }
 
@@ -236,6 +425,85 @@ class FormsWindowsTest : public QObject {
     }
   }
 
+  // The pointer resting on a list while the wheel turns must not change the
+  // answer; a list that has the focus steps as usual.
+  void wheelStepsOnlyAFocusedList() {
+    master_->Stage = 21;
+    RegistrationWindow registration(*RegistrationVariantFor(0), *master_);
+    QuestionnaireDialog questionnaire(*QuestionnaireWindowFor(1), *master_);
+    for (QDialog* window :
+         {static_cast<QDialog*>(&registration), static_cast<QDialog*>(&questionnaire)}) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      const auto lists = window->findChildren<QComboBox*>();
+      QVERIFY(lists.size() >= 2);
+      QComboBox* focused = lists.at(0);
+      QComboBox* other = lists.at(1);
+      focused->setFocus();
+      QTRY_VERIFY(focused->hasFocus());
+      focused->setCurrentIndex(0);
+      other->setCurrentIndex(0);
+      TurnWheel(other, 1);
+      QCOMPARE(other->currentIndex(), 0);
+      QVERIFY(focused->hasFocus());
+      TurnWheel(focused, 1);
+      QCOMPARE(focused->currentIndex(), 1);
+      window->hide();
+    }
+  }
+
+  // The subject field of the fifth form is read-only and has the focus when
+  // the window opens: letters typed there press no button.
+  void lettersInTheReadOnlySubjectFieldPressNothing() {
+    testing::ScriptedBoxes boxes;
+    RegistrationWindow window(*RegistrationVariantFor(4), *master_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* subject = window.focusWidget();
+    QCOMPARE(subject->objectName(), QString("ET_Predmet"));
+    for (const char* letter : {"в", "В", "д", "Д"})
+      QTest::sendKeyEvent(QTest::Click, subject, Qt::Key_unknown, QString::fromUtf8(letter),
+                          Qt::NoModifier);
+    QVERIFY(boxes.shown.empty());
+    QCOMPARE(master_->Stage, 11);
+    QVERIFY(window.isVisible());
+  }
+
+  void questionnaireWindowsStandAsDesigned() {
+    const std::vector<DesignedQuestionnaire> designs = DesignedQuestionnaires();
+    for (int number = 1; number <= 3; ++number) {
+      const DesignedQuestionnaire& d = designs[number - 1];
+      QuestionnaireDialog window(*QuestionnaireWindowFor(number), *master_);
+      QCOMPARE(window.objectName(), QString("TFM_Que00%1").arg(number));
+      QCOMPARE(window.windowTitle(), Q(d.caption));
+      QCOMPARE(window.size(), d.client);
+      auto* inform = window.findChild<QWidget*>("PL_Inform");
+      QVERIFY(inform);
+      QCOMPARE(inform->geometry(), d.inform);
+      QCOMPARE(window.findChild<QWidget*>("PL_Footer")->geometry(), d.footer);
+      QCOMPARE(window.findChild<QWidget*>("PL_Action")->geometry(), d.action);
+      const int label_right = d.list_left - 6;
+      for (std::size_t i = 0; i < d.items.size(); ++i) {
+        const DesignedItem& item = d.items[i];
+        const QString key = QString("%1").arg(d.first_item + int(i), 3, 10, QChar('0'));
+        auto* list = inform->findChild<QComboBox*>("CB_" + key);
+        auto* label = inform->findChild<QLabel*>("ST_" + key);
+        QVERIFY2(list && label, qPrintable(key));
+        QCOMPARE(list->geometry(), QRect(d.list_left, item.list_top, 255, 19));
+        QCOMPARE(label->text(), Q(item.label));
+        QCOMPARE(label->geometry(),
+                 QRect(label_right - item.label_width, item.list_top + 3, item.label_width, 13));
+      }
+      QCOMPARE(inform->findChildren<QComboBox*>().size(), qsizetype(d.items.size()));
+      for (const auto& [name, place, caption] : d.marks) {
+        auto* mark = inform->findChild<QWidget*>(name);
+        QVERIFY2(mark, name);
+        QCOMPARE(mark->geometry(), place);
+        if (caption) QCOMPARE(static_cast<QLabel*>(mark)->text(), Q(caption));
+      }
+    }
+  }
+
   void questionnaireGapAndAcceptance() {
     master_->Stage = 21;
     QuestionnaireDialog window(*QuestionnaireWindowFor(1), *master_);
@@ -253,6 +521,42 @@ class FormsWindowsTest : public QObject {
     QCOMPARE(master_->Manual.ReadInteger("Question", "005", -1), 0);
     QCOMPARE(master_->Manual.ReadInteger("Question", "009", -1), 3);
     QCOMPARE(window.result(), int(QDialog::Accepted));
+  }
+
+  // Places, sizes and captions typed from the design, not from the code.
+  void resultWindowStandsAsDesigned() {
+    ResultWindow window(*master_);
+    QCOMPARE(window.size(), QSize(439, 277));
+    const std::tuple<const char*, QRect, const char*> designed[] = {
+        {"PL_Header", {9, 9, 421, 72}, nullptr},
+        {"ST_Predmet", {11, 15, 87, 13}, "Код предмета"},
+        {"ET_Predmet", {104, 12, 44, 19}, nullptr},
+        {"ST_Comment", {11, 44, 85, 13}, "Комментарий"},
+        {"ET_Comment", {104, 41, 305, 19}, nullptr},
+        {"PL_Inform", {9, 91, 421, 142}, nullptr},
+        {"ST_Clip", {11, 15, 199, 13}, "Кол-во представленных заданий"},
+        {"MO_Clip", {216, 12, 193, 19}, nullptr},
+        {"ST_Time", {23, 44, 186, 13}, "Кол-во использованных минут"},
+        {"MO_Time", {216, 41, 193, 19}, nullptr},
+        {"BL_1", {12, 70, 397, 2}, nullptr},
+        {"ST_Mark", {11, 85, 199, 13}, "Количество правильных ответов"},
+        {"MO_Mark", {216, 82, 193, 19}, nullptr},
+        {"ST_Ball", {23, 114, 187, 13}, "Количество набранных баллов"},
+        {"MO_Ball", {216, 111, 193, 19}, nullptr},
+        {"PL_Footer", {9, 243, 107, 25}, nullptr},
+        {"PL_Action", {355, 243, 75, 25}, nullptr},
+        {"BN_Exit", {0, 0, 75, 25}, "Выход"},
+    };
+    for (const auto& [name, place, caption] : designed) {
+      auto* control = window.findChild<QWidget*>(name);
+      QVERIFY2(control, name);
+      QCOMPARE(control->geometry(), place);
+      if (!caption) continue;
+      if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), Q(caption));
+      else
+        QCOMPARE(static_cast<QAbstractButton*>(control)->text(), Q(caption));
+    }
   }
 
   void resultWindowShowsTheSession_data() {
@@ -319,7 +623,7 @@ class FormsWindowsTest : public QObject {
   }
 
  private:
-  std::filesystem::path folder_;
+  std::unique_ptr<testing::ScratchDir> folder_;
   std::unique_ptr<TMaster> master_;
 };
 

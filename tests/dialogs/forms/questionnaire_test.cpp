@@ -5,8 +5,9 @@
 #include <map>
 #include <optional>
 
+#include "platform/errors.h"
 #include "session_fixture.h"
-#include "shell/errors.h"
+#include "support/raised_message.h"
 
 namespace kvizor {
 namespace {
@@ -48,12 +49,7 @@ class FakeQuestionnaireView final : public QuestionnaireView {
 class Questionnaire : public testing::SessionFixture {
  protected:
   std::string AcceptError(QuestionnaireLogic& logic) {
-    try {
-      logic.AcceptClick();
-    } catch (const KvizorError& error) {
-      return Utf8FromCp1251(error.Message());
-    }
-    return "<no error>";
+    return testing::RaisedMessage([&] { logic.AcceptClick(); });
   }
 };
 

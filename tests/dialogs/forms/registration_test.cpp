@@ -5,8 +5,9 @@
 #include <map>
 #include <optional>
 
+#include "platform/errors.h"
 #include "session_fixture.h"
-#include "shell/errors.h"
+#include "support/raised_message.h"
 
 namespace kvizor {
 namespace {
@@ -63,12 +64,7 @@ class Registration : public testing::SessionFixture {
  protected:
   // Runs "Далее" and returns the message of the error it raised (UTF-8).
   std::string AcceptError(RegistrationLogic& logic) {
-    try {
-      logic.AcceptClick();
-    } catch (const KvizorError& error) {
-      return Utf8FromCp1251(error.Message());
-    }
-    return "<no error>";
+    return testing::RaisedMessage([&] { logic.AcceptClick(); });
   }
   RegistrationLogic Logic(int formular) {
     return RegistrationLogic(*RegistrationVariantFor(formular), master, view);

@@ -15,12 +15,14 @@
 #include "fake_login_view.h"
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
+#include "platform/errors.h"
 #include "platform/probes_standin.h"
-#include "shell/errors.h"
 #include "shell/master.h"
 #include "storage/digest.h"
 #include "storage/protocol_lock.h"
 #include "support/file_size_limit.h"
+#include "support/raised_message.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -55,10 +57,6 @@ TEST(ProposeNumbers, FromProtocolFileNames) {
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kvizor-login-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cur");
     places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
@@ -68,10 +66,7 @@ class LoginTest : public ::testing::Test {
     master_ = std::make_unique<TMaster>();
     Master = master_.get();
   }
-  void TearDown() override {
-    Master = nullptr;
-    fs::remove_all(root_);
-  }
+  void TearDown() override { Master = nullptr; }
 
   static void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -110,25 +105,16 @@ class LoginTest : public ::testing::Test {
 
   // A created window with the one bank "math" and the given typed values.
   LoginLogic& Typed(const std::string& pass, const std::string& host, const std::string& user) {
-    logic_ = std::make_unique<LoginLogic>(view_, places_);
+    logic_ = std::make_unique<LoginLogic>(*Master, view_, places_);
     logic_->Create();
     view_.SetText(LoginField::kPass, pass);
     view_.SetText(LoginField::kHost, host);
     view_.SetText(LoginField::kUser, user);
     return *logic_;
   }
-  // The message of the error the click raises, in UTF-8.
-  template <typename Click>
-  std::string ErrorOf(Click click) {
-    try {
-      click();
-    } catch (const KvizorError& error) {
-      return Utf8FromCp1251(error.Message());
-    }
-    return "(no error)";
-  }
 
-  fs::path root_;
+  testing::ScratchDir scratch_;
+  const fs::path root_ = scratch_.Root();
   LoginPlaces places_;
   std::unique_ptr<TMaster> master_;
   FakeLoginView view_;
@@ -145,7 +131,7 @@ TEST_F(LoginTest, CreationListsBanksSortedAndProposesNumbers) {
   WriteFile(root_ / "prog" / "notes.txt", "");
   for (const char* name : {"003-007.p", "003-010.p", "004-000.p", "3-7.p"})
     WriteFile(root_ / "cur" / name, "");
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.Create();
   EXPECT_EQ(view_.tests, (std::vector<std::string>{"Algebra", "biology", "физика"_cp}));
   EXPECT_EQ(view_.selected, -1);
@@ -156,7 +142,7 @@ TEST_F(LoginTest, CreationListsBanksSortedAndProposesNumbers) {
 
 TEST_F(LoginTest, OneBankIsSelectedWithFocusOnPassword) {
   PutBank("math");
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.Create();
   EXPECT_EQ(view_.tests, std::vector<std::string>{"math"});
   EXPECT_EQ(view_.selected, 0);
@@ -166,7 +152,7 @@ TEST_F(LoginTest, OneBankIsSelectedWithFocusOnPassword) {
 }
 
 TEST_F(LoginTest, NumberKeysAdmitDigitsLatinAndEditKeys) {
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   const std::string passing = "09azAZ\b\t";
   const std::string refused = " -.;" + "жЁ"_cp;
   for (char c : passing) EXPECT_TRUE(logic.NumberKeyPress(c)) << int(c);
@@ -199,7 +185,7 @@ TEST_F(LoginTest, AcceptChecksInOrderWithMessageAndFocus) {
     SCOPED_TRACE(c.what);
     view_ = FakeLoginView();
     LoginLogic& logic = Typed(c.pass, c.host, c.user);
-    EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }), c.message);
+    EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }), c.message);
     EXPECT_EQ(view_.focus, c.focus);
     EXPECT_EQ(view_.selected_all, c.selected_all);
     EXPECT_FALSE(view_.closed.has_value());
@@ -211,16 +197,17 @@ TEST_F(LoginTest, AcceptChecksInOrderWithMessageAndFocus) {
 TEST_F(LoginTest, NoTestSelectedOrUnreadableBank) {
   // No bank at all: both buttons ask for a test.
   LoginLogic& empty = Typed("abc", "001", "001");
-  EXPECT_EQ(ErrorOf([&] { empty.AcceptClick(); }), "Необходимо выбрать тест.");
+  EXPECT_EQ(testing::RaisedMessage([&] { empty.AcceptClick(); }), "Необходимо выбрать тест.");
   view_.focus = LoginControl::kUser;
-  EXPECT_EQ(ErrorOf([&] { empty.ReportClick(); }), "Необходимо выбрать тест.");
+  EXPECT_EQ(testing::RaisedMessage([&] { empty.ReportClick(); }), "Необходимо выбрать тест.");
   EXPECT_EQ(view_.focus, LoginControl::kTest);
 
   WriteFile(BankPath("math"), "no bank");
   view_ = FakeLoginView();
   LoginLogic& broken = Typed("abc", "001", "001");
   view_.focus = LoginControl::kUser;
-  EXPECT_EQ(ErrorOf([&] { broken.AcceptClick(); }), "Не могу открыть тест\n" + BankPath("math"));
+  EXPECT_EQ(testing::RaisedMessage([&] { broken.AcceptClick(); }),
+            "Не могу открыть тест\n" + BankPath("math"));
   EXPECT_EQ(view_.focus, LoginControl::kTest);
 }
 
@@ -241,7 +228,7 @@ TEST_F(LoginTest, BankTheTaskOrderCannotServeIsRefused) {
     });
     view_ = FakeLoginView();
     LoginLogic& logic = Typed("abc", "001", "001");
-    EXPECT_EQ(ErrorOf([&] { logic.AcceptClick(); }),
+    EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }),
               "Тест повреждён и не может быть проведён.\n" + BankPath("math"));
     EXPECT_EQ(view_.focus, LoginControl::kTest);
     EXPECT_TRUE(fs::is_empty(root_ / "cur"));
@@ -402,7 +389,7 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
     ASSERT_TRUE(forged.LoadProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
     forged.Manual.WriteString(c.section, c.key, c.value);
     ASSERT_TRUE(forged.SaveProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
-    EXPECT_EQ(ErrorOf([&] { Typed("abc", "002", "003").AcceptClick(); }),
+    EXPECT_EQ(testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); }),
               "Обнаружен одноимённый файл\n" + ProtPath("002-003.p") + "\n" + c.message);
     EXPECT_FALSE(view_.closed.has_value());
   }
@@ -419,7 +406,8 @@ TEST_F(ResumeTest, ASessionRunningElsewhereIsRefused) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(::fcntl(other_station, F_OFD_SETLK, &lock), 0);
-  const std::string error = ErrorOf([&] { Typed("abc", "002", "003").AcceptClick(); });
+  const std::string error =
+      testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); });
   ::close(other_station);
   EXPECT_EQ(error, "Не могу открыть файл\n" + ProtPath("002-003.p"));
   EXPECT_TRUE(boxes_.shown.empty()) << "no resume question";
@@ -429,7 +417,7 @@ TEST_F(ResumeTest, ASessionRunningElsewhereIsRefused) {
 TEST_F(ResumeTest, UnreadableProtocolIsReported) {
   PutBank("math");
   WriteFile(ProtPath("002-003.p"), "damaged");
-  EXPECT_EQ(ErrorOf([&] { Typed("abc", "002", "003").AcceptClick(); }),
+  EXPECT_EQ(testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); }),
             "Не могу открыть файл\n" + ProtPath("002-003.p"));
 }
 
@@ -443,7 +431,7 @@ TEST_F(LoginTest, FailedFirstSaveLeavesNoEmptyProtocol) {
     // Files may grow only to 16 bytes, as on a full disk: the empty
     // protocol file is made, the record does not fit.
     const testing::FileSizeLimit full_disk(16);
-    error = ErrorOf([&] { logic.AcceptClick(); });
+    error = testing::RaisedMessage([&] { logic.AcceptClick(); });
   }
   EXPECT_EQ(error, "Не могу сохранить файл\n" + ProtPath("002-003.p"));
   EXPECT_FALSE(fs::exists(ProtPath("002-003.p")));
@@ -472,7 +460,7 @@ TEST_F(LoginTest, EmptyProtocolOfACutOffLoginStartsANewSession) {
 TEST_F(LoginTest, ReportChecksBothTrailers) {
   PutBank("math");
   PutBank("plain", 2, [](testing::BankFileBuilder& bank) { bank.with_trailer = false; });
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.Create();
   const std::string program = "\n" + places_.program_path + "\n\n";
 
@@ -492,7 +480,7 @@ TEST_F(LoginTest, ReportChecksBothTrailers) {
 }
 
 TEST_F(LoginTest, CancelClosesWithoutSession) {
-  LoginLogic logic(view_, places_);
+  LoginLogic logic(*master_, view_, places_);
   logic.CancelClick();
   EXPECT_EQ(view_.closed, false);
   EXPECT_EQ(Master->Stage, 0);

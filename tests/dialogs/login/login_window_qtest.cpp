@@ -1,5 +1,6 @@
 // The login window on the offscreen platform: controls, focus, key filter,
 // Enter and Escape, and a whole login through the real widgets.
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "platform/probes_standin.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -28,8 +30,8 @@ class LoginWindowTest : public QObject {
 
  private slots:
   void init() {
-    root_ = fs::temp_directory_path() / "kvizor-login-window";
-    fs::remove_all(root_);
+    scratch_ = std::make_unique<testing::ScratchDir>();
+    root_ = scratch_->Root();
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cur");
     places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
@@ -44,12 +46,47 @@ class LoginWindowTest : public QObject {
     master_.reset();
     boxes_.reset();
     beeper_.reset();
-    fs::remove_all(root_);
+    scratch_.reset();
+  }
+
+  // Places, sizes and captions typed from the design, not from the code.
+  void ControlsStandAsDesigned() {
+    TFM_Choice window(*master_, places_);
+    struct Designed {
+      QWidget* control;
+      QRect place;
+      const char* caption;  // labels and buttons; nullptr for the rest
+    };
+    const Designed designed[] = {
+        {window.PL_Inform, {9, 9, 292, 130}, nullptr},
+        {window.ST_Test, {27, 15, 32, 13}, "Тест"},
+        {window.CB_Test, {65, 12, 215, 19}, nullptr},
+        {window.ST_Pass, {11, 44, 48, 13}, "Пароль"},
+        {window.ET_Pass, {65, 41, 216, 19}, nullptr},
+        {window.ST_Host, {11, 73, 218, 13}, "Пункт тестирования (от 001 до 999)"},
+        {window.ET_Host, {235, 70, 45, 19}, nullptr},
+        {window.ST_User, {29, 102, 200, 13}, "Номер участника (от 001 до 999)"},
+        {window.ET_User, {235, 99, 45, 19}, nullptr},
+        {window.PL_Footer, {9, 149, 75, 25}, nullptr},
+        {window.BN_Report, {0, 0, 75, 25}, "Отчёт"},
+        {window.PL_Action, {141, 149, 160, 25}, nullptr},
+        {window.BN_Accept, {0, 0, 75, 25}, "Далее"},
+        {window.BN_Cancel, {85, 0, 75, 25}, "Выход"},
+    };
+    for (const Designed& d : designed) {
+      QCOMPARE(d.control->geometry(), d.place);
+      if (!d.caption) continue;
+      const QString caption = QString::fromUtf8(d.caption);
+      if (auto* label = qobject_cast<QLabel*>(d.control))
+        QCOMPARE(label->text(), caption);
+      else
+        QCOMPARE(static_cast<QAbstractButton*>(d.control)->text(), caption);
+    }
   }
 
   void ControlsAndTabOrder() {
     PutBank("Математика");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     QCOMPARE(window.size(), QSize(310, 183));
     QCOMPARE(window.windowTitle(), QStringLiteral("Сеанс"));
     QCOMPARE(window.CB_Test->geometry(), QRect(65, 12, 215, 19));
@@ -84,7 +121,7 @@ class LoginWindowTest : public QObject {
   void TwoBanksSelectNothing() {
     PutBank("b");
     PutBank("A");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.CB_Test->count(), 2);
@@ -94,7 +131,7 @@ class LoginWindowTest : public QObject {
   }
 
   void KeyFilterOfTheThreeFields() {
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     for (QLineEdit* edit : {window.ET_Pass, window.ET_Host, window.ET_User}) {
       edit->clear();
@@ -106,7 +143,7 @@ class LoginWindowTest : public QObject {
   }
 
   void EnterWithoutTestShowsTheErrorAndEscapeCancels() {
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(window.ET_User, Qt::Key_Return);
@@ -122,7 +159,7 @@ class LoginWindowTest : public QObject {
 
   void WrongPasswordSelectsItsText() {
     PutBank("math");
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(window.ET_Pass, QStringLiteral("abd"));
@@ -136,7 +173,7 @@ class LoginWindowTest : public QObject {
     PutBank("math");
     StandInProbes probes;
     QGuiApplication::clipboard()->setText(QStringLiteral("шпаргалка"));
-    TFM_Choice window(places_);
+    TFM_Choice window(*master_, places_);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(window.ET_Pass, QStringLiteral("abc"));
@@ -169,6 +206,7 @@ class LoginWindowTest : public QObject {
     if (!dir.isEmpty()) widget->grab().save(QString::fromUtf8(dir) + "/" + name);
   }
 
+  std::unique_ptr<testing::ScratchDir> scratch_;
   fs::path root_;
   LoginPlaces places_;
   std::unique_ptr<TMaster> master_;

@@ -1,5 +1,7 @@
-#include "dialogs/qt/key_filter.h"
+#include "controls/qt/key_filter.h"
+#include "dialogs/qt/line_edit_field.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -58,6 +60,62 @@ class KeyFilterTest : public QObject {
     Type(&edit, typed);
     QCOMPARE(edit.text(), text);
     QCOMPARE(beeper.count, beeps);
+  }
+
+  // Every way a character reaches the field, as the X server and the input
+  // method deliver it, into a digits-only field that already holds "1".
+  void everyWayACharacterArrivesIsFiltered_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("text");  // the key's text, or the commit when key is 0
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("beeps");
+    const int alt = Qt::AltModifier, ctrl_alt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("Alt+letter is a command") << int(Qt::Key_X) << alt << "x"
+                                             << "1" << 0;
+    QTest::newRow("Alt+digit is a command") << int(Qt::Key_2) << alt << "2"
+                                            << "1" << 0;
+    QTest::newRow("Meta+letter is a command") << int(Qt::Key_X) << int(Qt::MetaModifier) << "x"
+                                              << "1" << 0;
+    QTest::newRow("Ctrl+Alt+letter is filtered") << int(Qt::Key_X) << ctrl_alt << "x"
+                                                 << "1" << 1;
+    QTest::newRow("Ctrl+Alt+digit is typed") << int(Qt::Key_2) << ctrl_alt << "2"
+                                             << "12" << 0;
+    QTest::newRow("commit keeps its digits") << 0 << 0 << "2é3ü"
+                                             << "123" << 2;
+    QTest::newRow("composed letter refused") << 0 << 0 << "é"
+                                             << "1" << 1;
+  }
+  void everyWayACharacterArrivesIsFiltered() {
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QFETCH(int, beeps);
+    testing::CountingBeeper beeper;
+    QLineEdit edit;
+    InstallKeyFilter(&edit, NumberKeyAdmitted);
+    Type(&edit, "1");
+    if (key == 0) {
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QApplication::sendEvent(&edit, &commit);
+    } else {
+      QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key(key), text, Qt::KeyboardModifiers(mods));
+    }
+    QCOMPARE(edit.text(), result);
+    QCOMPARE(beeper.count, beeps);
+  }
+
+  void controlKeysFilteredWhereAsked() {
+    testing::CountingBeeper beeper;
+    QLineEdit edit;
+    InstallKeyFilter(&edit, NumberKeyAdmitted, LetterCase::kAsTyped, ControlKeys::kFiltered);
+    Type(&edit, "12");
+    QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_A, "\x01", Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Backspace);  // an edit key passes
+    QCOMPARE(edit.text(), QString("1"));
+    QCOMPARE(beeper.count, 1);
   }
 
   void editingKeysStillWork() {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {

@@ -1,11 +1,14 @@
 // The launcher and its exit password dialog on the offscreen platform.
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "shell/launcher.h"
 #include "shell/qt/application.h"
 #include "shell/qt/desktop.h"
 #include "shell/qt/password_dlg.h"
@@ -127,6 +130,32 @@ class DesktopTest : public QObject {
       QCOMPARE(desktop.LbExits->text(), QString::number(failures));
     }
     QVERIFY(!desktop.isVisible());
+  }
+
+  // A Cyrillic password from kvizor.ini, in the CP1251 of older
+  // installations or in UTF-8, opens the exit when it is typed.
+  void CyrillicPasswordFromTheIniMatches() {
+    const QByteArray files[] = {"[passwd]\npassword=\xCF\xE0\xF0\xEE\xEB\xFC\n",
+                                "[passwd]\npassword=\xD0\x9F\xD0\xB0\xD1\x80\xD0\xBE"
+                                "\xD0\xBB\xD1\x8C\n"};
+    for (const QByteArray& bytes : files) {
+      QTemporaryDir dir;
+      QFile ini(dir.filePath("kvizor.ini"));
+      QVERIFY(ini.open(QIODevice::WriteOnly) && ini.write(bytes) == bytes.size());
+      ini.close();
+      TFM_Desktop desktop([] {}, ReadExitPassword(dir.path().toStdString()));
+      desktop.show();
+      bool acted = false;
+      OnPasswordDialog(
+          [](TPasswordDlg* dialog) {
+            dialog->Password->setText(QString::fromUtf8("Пароль"));
+            QTest::keyClick(dialog->Password, Qt::Key_Return);
+          },
+          &acted);
+      QTest::mouseClick(desktop.Btn_Exit, Qt::LeftButton);
+      QTRY_VERIFY(acted);
+      QVERIFY(desktop.ExitGranted());
+    }
   }
 
   void PasswordDialogLayout() {

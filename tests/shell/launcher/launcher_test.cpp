@@ -40,19 +40,23 @@ TEST_F(ExitPasswordTest, ReadFromTheIniOrTheDefault) {
       {"empty value", "[passwd]\npassword=\n", fallback},
       {"missing key", "[passwd]\nuser=1\n", fallback},
       {"missing section", "[other]\npassword=z\n", fallback},
+      {"semicolon inside is text", "[passwd]\npassword=abc ;def\n", "abc ;def"},
+      {"first of two sections", "[passwd]\npassword=1\n[passwd]\npassword=2\n", "1"},
+      {"lines that are no entries", "key=0\n[passwd\nnoise\n[passwd]\npassword=p\n", "p"},
+      {"CRLF and byte order mark", "\xEF\xBB\xBF[passwd]\r\npassword=w\r\n", "w"},
+      {"CP1251 bytes stay", "[passwd]\npassword=\xCF\xE0\xF0\n", "\xCF\xE0\xF0"},
+      {"UTF-8 becomes CP1251", "[passwd]\npassword=\xD0\x9F\xD0\xB0\xD1\x80\n", "\xCF\xE0\xF0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteIni(c.ini);
     EXPECT_EQ(ReadExitPassword(dir_.string()), c.password);
   }
-  // An overlong line gives a prefix of its value, never more than 255
-  // characters (the INI reader itself stops a line at 200).
+  // A long line is read whole; the value is cut to 255 characters.
   WriteIni("[passwd]\npassword=" + std::string(300, 'q') + "\n");
-  const std::string cut = ReadExitPassword(dir_.string());
-  EXPECT_FALSE(cut.empty());
-  EXPECT_LE(cut.size(), 255u);
-  EXPECT_EQ(cut, std::string(cut.size(), 'q'));
+  EXPECT_EQ(ReadExitPassword(dir_.string()), std::string(255, 'q'));
+  WriteIni("[passwd]\npassword=\xC0" + std::string(300, '\xE0') + "\n");
+  EXPECT_EQ(ReadExitPassword(dir_.string()), "\xC0" + std::string(254, '\xE0'));
 
   fs::remove(dir_ / "kvizor.ini");
   EXPECT_EQ(ReadExitPassword(dir_.string()), fallback);

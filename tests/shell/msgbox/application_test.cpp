@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/qt/guarded.h"
 #include "shell/qt/application.h"
 #include "support/test_doubles.h"
 
@@ -18,17 +19,36 @@ std::string Utf8(const std::string& cp1251) {
   return kvizor::Utf8FromCp1251(cp1251);
 }
 
-// A window whose button raises from its click handler.
+// A window whose button raises from its guarded click handler.
 struct Window {
   QWidget form;
   QPushButton* button = new QPushButton(QStringLiteral("Далее"), &form);
   int clicks = 0;
   explicit Window(std::function<void()> fail) {
-    QObject::connect(button, &QPushButton::clicked, [this, fail] {
+    kvizor::GuardedConnect(button, &QPushButton::clicked, &form, [this, fail] {
       ++clicks;
       fail();
     });
     form.show();
+  }
+};
+
+// The texts of the error boxes shown in a session while `act` runs, in UTF-8.
+std::vector<std::string> SessionErrors(const std::function<void()>& act) {
+  auto* app = KvizorApplication::Instance();
+  app->SetSessionErrorHandling(true);
+  kvizor::testing::ScriptedBoxes boxes;
+  act();
+  app->SetSessionErrorHandling(false);
+  return boxes.TextsUtf8();
+}
+
+// An object whose own event handler raises, unguarded, on a user event.
+class Unguarded : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) kvizor::RaiseError("Сбой обработчика"_cp);
+    return QObject::event(event);
   }
 };
 
@@ -118,10 +138,34 @@ class ApplicationTest : public QObject {
     auto* app = KvizorApplication::Instance();
     app->SetSessionErrorHandling(true);
     kvizor::testing::ScriptedBoxes boxes;
-    QTimer::singleShot(0, [] { kvizor::RaiseError("Время вышло"_cp); });
+    QTimer timer;
+    timer.setSingleShot(true);
+    kvizor::GuardedConnect(&timer, &QTimer::timeout, &timer,
+                           [] { kvizor::RaiseError("Время вышло"_cp); });
+    timer.start(0);
     QTRY_COMPARE(boxes.shown.size(), 1u);
     QCOMPARE(Utf8(boxes.shown[0].text), std::string("Время вышло."));
     app->SetSessionErrorHandling(false);
+  }
+
+  void GuardedEventHandlerReportsAndGivesItsFallback() {
+    bool consumed = false;
+    const std::vector<std::string> shown = SessionErrors([&] {
+      consumed =
+          kvizor::RunGuarded(true, []() -> bool { kvizor::RaiseError("Ключ не прочитан"_cp); });
+    });
+    QVERIFY(consumed);
+    QCOMPARE(shown, std::vector<std::string>{"Ключ не прочитан."});
+  }
+
+  void NotifyIsTheLastResortForAnUnguardedHandler() {
+    Unguarded receiver;
+    QEvent event(QEvent::User);
+    bool delivered = false;
+    const std::vector<std::string> shown =
+        SessionErrors([&] { delivered = QCoreApplication::sendEvent(&receiver, &event); });
+    QVERIFY(delivered);
+    QCOMPARE(shown, std::vector<std::string>{"Сбой обработчика."});
   }
 };
 

@@ -1,8 +1,8 @@
 #include <QTest>
 
 #include "box_driver.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "shell/msgbox_layout.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/msg_box.h"

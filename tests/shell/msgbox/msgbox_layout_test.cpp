@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 
 namespace kvizor {
 namespace {

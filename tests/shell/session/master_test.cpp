@@ -7,7 +7,7 @@
 
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
@@ -112,6 +112,29 @@ TEST_F(ChangeStageTest, FailedSaveRaisesAndKeepsTheStage) {
     EXPECT_EQ(Read("Step31", "Access"), std::to_string(attempt));
     EXPECT_EQ(Read("Info", "Step"), "31");
   }
+}
+
+// Values of a tampered record.
+TEST_F(ChangeStageTest, AStageOutsideTheTableIsRefusedBeforeAnythingIsWritten) {
+  for (int stage : {1, 12, 23, 30, 32, 99}) {
+    try {
+      master_.ChangeStage(0, stage);
+      FAIL() << stage << ": no error";
+    } catch (const KvizorError& error) {
+      EXPECT_EQ(Utf8FromCp1251(error.Message()), "Недопустимый этап.") << stage;
+    }
+    EXPECT_EQ(master_.Manual.SectionCount(), 0) << stage;
+    EXPECT_FALSE(fs::exists(master_.ProtFile)) << stage;
+    EXPECT_EQ(master_.Stage, 0) << stage;
+  }
+}
+
+TEST_F(ChangeStageTest, AnEntryCountAtTheTopOfItsRangeStaysThere) {
+  master_.Manual.WriteString("Step00", "Access", "2147483647");
+  master_.Manual.WriteString("Step11", "Access", "2147483646");
+  master_.ChangeStage(0, 11);
+  EXPECT_EQ(Read("Step00", "Access"), "2147483647");
+  EXPECT_EQ(Read("Step11", "Access"), "2147483647");
 }
 
 }  // namespace

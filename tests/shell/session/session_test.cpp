@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "fake_stage_windows.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -20,15 +23,6 @@ using testing::FakeStageWindows;
 
 class SessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kvizor-session-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // A login that sets the bank's choices and enters `step` as a new session.
   void LoginNew(int formular, int question, int step = 11) {
     windows_.On("login", [this, formular, question, step] {
@@ -51,7 +45,8 @@ class SessionTest : public ::testing::Test {
     });
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.Root();
   testing::FakeClock clock_;
   testing::CountingBeeper beeper_;
   testing::ScriptedBoxes boxes_;
@@ -157,12 +152,27 @@ TEST_F(SessionTest, ShowResCounterAboveFiveReplacesTheResultWindow) {
   }
 }
 
-TEST_F(SessionTest, ErrorFromAWindowEndsTheSession) {
-  LoginNew(0, 0);
-  windows_.On("reg0", [] { throw KvizorError("Сбой."_cp); });
-  RunSession(windows_);
-  EXPECT_EQ(boxes_.TextsUtf8(), std::vector<std::string>{"Сбой."});
-  EXPECT_EQ(Master, nullptr);
+TEST_F(SessionTest, ErrorFromAWindowEndsTheSessionWithARussianMessage) {
+  struct Case {
+    std::function<void()> fail;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw KvizorError("Сбой."_cp); }, "Сбой."},
+      {[] { throw std::bad_alloc(); }, "Недостаточно памяти."},
+      {[] { throw 42; }, "Внутренняя ошибка программы."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    windows_ = FakeStageWindows();
+    boxes_.shown.clear();
+    LoginNew(0, 0);
+    windows_.On("reg0", c.fail);
+    RunSession(windows_);
+    EXPECT_EQ(boxes_.TextsUtf8(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Master, nullptr);
+    fs::remove_all(dir_ / "001-001.p");
+  }
 }
 
 // Counts the installs and removals of a session hook.

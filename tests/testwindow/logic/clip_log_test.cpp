@@ -4,8 +4,9 @@
 
 #include "bank_builder.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/master.h"
+#include "support/raised_message.h"
 #include "testwindow/scoring.h"
 #include "testwindow/task_order.h"
 
@@ -34,12 +35,7 @@ class ClipLogTest : public ::testing::Test {
   }
   // The message of the error Present raises, in UTF-8.
   std::string PresentError(std::int32_t position) {
-    try {
-      Present(position);
-    } catch (const KvizorError& error) {
-      return Utf8FromCp1251(error.Message());
-    }
-    return "<no error>";
+    return testing::RaisedMessage([&] { Present(position); });
   }
 
   static constexpr std::int32_t kHost = 3;

@@ -8,7 +8,7 @@
 
 #include "bank_builder.h"
 #include "platform/cp1251.h"
-#include "testwindow/mul_div.h"
+#include "platform/mul_div.h"
 
 namespace kvizor {
 namespace {

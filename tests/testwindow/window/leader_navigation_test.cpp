@@ -147,6 +147,15 @@ TEST_F(LeaderTest, AltDigitsTypeAJumpPerformedOnRelease) {
   EXPECT_EQ(leader->State().position, 3);
 }
 
+TEST_F(LeaderTest, ALongAltNumberWrapsAsA32BitOne) {
+  Start({.counter = 15, .jump = 1});
+  Next();
+  for (const char digit : std::string("4294967308"))  // 2^32 + 12
+    leader->FormKeyDown(Alt(LeaderKey::kDigit, digit - '0'));
+  leader->FormDeactivate();
+  EXPECT_EQ(leader->State().position, 12);
+}
+
 struct ScrollCase {
   LeaderKey key;
   ScrollStep step;

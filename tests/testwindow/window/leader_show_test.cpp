@@ -3,19 +3,11 @@
 
 #include "leader_fixture.h"
 #include "platform/cp1251.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "support/raised_message.h"
 
 namespace kvizor::testing {
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const KvizorError& error) {
-    return Utf8FromCp1251(error.Message());
-  }
-  return "(nothing raised)";
-}
 
 TEST_F(LeaderTest, PicturesAreDecodedWithTheBottomLeftColourTransparent) {
   Start({.counter = 2, .picture_side = 700});
@@ -57,14 +49,52 @@ TEST_F(LeaderTest, PictureFailuresNameTheirCause) {
     file.write("garbage!", 8);
   }
   Ticks(2);
-  EXPECT_EQ(MessageOf([&] { leader->BN_MoveClick(); }), "Не могу показать задание.");
+  EXPECT_EQ(RaisedMessage([&] { leader->BN_MoveClick(); }), "Не могу показать задание.");
   EXPECT_EQ(view.CaptionUtf8(), "Тест - Представлено заданий 1 из 3");
   EXPECT_TRUE(view.picture.Empty());
 
   session->RemoveBankFile();
   Ticks(2);
-  EXPECT_EQ(MessageOf([&] { leader->BN_MoveClick(); }),
+  EXPECT_EQ(RaisedMessage([&] { leader->BN_MoveClick(); }),
             "Не могу открыть тест\n" + session->master.TestFile);
+}
+
+// Opening fails as a move does: the error box, then the window with what it
+// has, and the examinee goes on.
+TEST_F(LeaderTest, AFailedOpeningShowsTheErrorAndTheWindowGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void(TestSession&)> damage;
+    std::string message;
+    std::string caption;
+  };
+  const std::vector<Case> cases = {
+      {"damaged instruction picture", [](TestSession& s) { s.master.Bank.Director = "garbage!"; },
+       "Не могу показать задание.", "Тест - Инструкция"},
+      {"stored link outside the bank",
+       [](TestSession& s) {
+         s.master.Manual.WriteInteger("Info", "Clip", 1);
+         s.master.Manual.WriteInteger("Clip_001", "Task", 1);
+         s.master.Manual.WriteInteger("Clip_001", "Link", 7);
+       },
+       "Не могу найти в банке\nзадание 0.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session = std::make_unique<TestSession>(TestBankShape{});
+    c.damage(*session);
+    boxes.shown.clear();
+    Reopen();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, kErrorKind);
+    EXPECT_EQ(boxes.TextsUtf8()[0], c.message);
+    EXPECT_FALSE(leader->State().ended);
+    EXPECT_TRUE(view.picture.Empty());
+    EXPECT_EQ(view.CaptionUtf8(), c.caption);
+    Next();
+    EXPECT_EQ(leader->State().position, 1);
+    EXPECT_FALSE(view.picture.Empty());
+  }
 }
 
 TEST_F(LeaderTest, OnlyTheExaminersChangesReachTheResponse) {
@@ -88,12 +118,6 @@ TEST_F(LeaderTest, OnlyTheExaminersChangesReachTheResponse) {
   EXPECT_EQ(leader->State().response, "13");
 
   Next();  // text of digits and hyphen
-  EXPECT_TRUE(leader->AnswerTextKey('1'));
-  EXPECT_TRUE(leader->AnswerTextKey('-'));
-  EXPECT_TRUE(leader->AnswerTextKey('\b'));
-  EXPECT_FALSE(leader->AnswerTextKey('a'));
-  EXPECT_FALSE(leader->AnswerTextKey(' '));
-  EXPECT_EQ(beeper.count, 3);
   leader->AnswerTextEdited("12-3");
   EXPECT_EQ(leader->State().response, "12-3");
   EXPECT_EQ(Read(2, "Resp"), "13");

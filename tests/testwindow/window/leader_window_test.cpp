@@ -2,6 +2,7 @@
 // logic, the guard, and screenshots on request.
 #include <QBuffer>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,8 +17,8 @@
 #include "controls/pic_btn.h"
 #include "controls/qor_btn.h"
 #include "controls/txt_btn.h"
+#include "platform/errors.h"
 #include "platform/qt/qt_text.h"
-#include "shell/errors.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/msg_box.h"
 #include "storage/packer.h"
@@ -126,7 +127,7 @@ class LeaderWindowTest : public QObject {
   void AltEnterFillsTheScreen();
   void EveryClipStartsScrolledToTheTopLeft();
   void ResumedPastTheLimitNeverShows();
-  void FailedOpeningLeavesNothingBehind();
+  void FailedOpeningShowsTheErrorAndTheWindowStays();
   void Screenshots();
 };
 
@@ -251,8 +252,17 @@ void LeaderWindowTest::TextFieldDropsCharactersOutsideItsType() {
   QCOMPARE(w.ET_Answ->text(), QString("1-2"));
   QCOMPARE(scene.beeper.count, 2);
   QCOMPARE(scene.State().response, std::string("1-2"));
+  // Letters that arrive with Alt, Meta or Ctrl+Alt or from an input method.
+  Key(w.ET_Answ, Qt::Key_X, Qt::AltModifier, 'x');
+  Key(w.ET_Answ, Qt::Key_X, Qt::MetaModifier, 'x');
+  Key(w.ET_Answ, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier, 'x');
+  QInputMethodEvent commit;
+  commit.setCommitString(Utf8("é"));
+  QApplication::sendEvent(w.ET_Answ, &commit);
+  QCOMPARE(w.ET_Answ->text(), QString("1-2"));
+  QCOMPARE(scene.beeper.count, 4);
   Key(w.ET_Answ, Qt::Key_V, Qt::ControlModifier, '\x16');  // no pasting past the filter
-  QCOMPARE(scene.beeper.count, 3);
+  QCOMPARE(scene.beeper.count, 5);
   QCOMPARE(w.ET_Answ->text(), QString("1-2"));
   scene.Seconds(2);
   Key(w.ET_Answ, Qt::Key_Return, Qt::NoModifier, '\r');  // Enter presses "Далее"
@@ -262,6 +272,14 @@ void LeaderWindowTest::TextFieldDropsCharactersOutsideItsType() {
   QCOMPARE(scene.State().response, std::string());
   QTest::keyClicks(w.ET_Answ, "a b");
   QCOMPARE(scene.State().response, std::string("a b"));
+  // Tabbing back into the field selects nothing: the next key adds to the answer.
+  w.PL_Will->setFocus();
+  QVERIFY(!w.ET_Answ->hasFocus());
+  w.ET_Answ->setFocus(Qt::TabFocusReason);
+  QVERIFY(w.ET_Answ->hasFocus());
+  QVERIFY(!w.ET_Answ->hasSelectedText());
+  QTest::keyClicks(w.ET_Answ, "c");
+  QCOMPARE(scene.State().response, std::string("a bc"));
 }
 
 void LeaderWindowTest::AltDigitsJumpAndJumpButtonsClick() {
@@ -381,20 +399,26 @@ void LeaderWindowTest::ResumedPastTheLimitNeverShows() {
   QCOMPARE(session.master.Stage, 0);
 }
 
-void LeaderWindowTest::FailedOpeningLeavesNothingBehind() {
+void LeaderWindowTest::FailedOpeningShowsTheErrorAndTheWindowStays() {
   CountingBeeper beeper;
   ScriptedBoxes boxes;
   FakeClock clock;
   TestSession session({.counter = 3});
-  session.master.Manual.WriteInteger("Info", "Clip", 1);
-  session.master.Manual.WriteInteger("Clip_001", "Task", 1);
-  session.master.Manual.WriteInteger("Clip_001", "Link", 7);  // beyond the bank
-  QVERIFY_THROWS_EXCEPTION(KvizorError, TFM_Leader window(session.master));
-  // Keys of other windows reach no filter of the failed one.
-  QWidget other;
-  other.show();
-  Key(&other, Qt::Key_1, Qt::AltModifier);
-  QCOMPARE(beeper.count, 0);
+  session.master.Bank.Director = "damaged";
+  TFM_Leader window(session.master);
+  QCOMPARE(boxes.TextsUtf8(), std::vector<std::string>{"Не могу показать задание."});
+  QVERIFY(!window.Ended());
+  QCOMPARE(window.windowTitle(), Utf8("Тест - Инструкция"));
+  window.Timer->stop();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  for (int i = 0; i < 2; ++i) {
+    clock.Advance(1000);
+    window.Logic().TimerTick();
+  }
+  QTest::mouseClick(window.BN_Move, Qt::LeftButton);
+  QCOMPARE(window.Logic().State().position, 1);
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
 }
 
 // Writes what the examinee sees into $KVIZOR_SHOTS_DIR, when it is set.

@@ -9,22 +9,15 @@
 #include "storage/packer.h"
 
 namespace kvizor::testing {
-namespace {
-
-std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvizor-leader-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-  return pattern;
-}
-
-}  // namespace
 
 std::uint32_t TaskColour(int task) {
   return 0x102030u + static_cast<std::uint32_t>(task) * 0x010101u;
 }
 
 std::string CompressedPicture(int width, int height, std::uint32_t colour) {
-  BitmapShape shape{width, height, 24, false, false, {}, {}};
+  BitmapShape shape;
+  shape.width = width;
+  shape.height = height;
   shape.rows.assign(static_cast<std::size_t>(width) * height, colour);
   shape.rows[static_cast<std::size_t>(height - 1) * width] = 0xFFFFFF;
   const std::string file = BuildBitmap(shape);
@@ -33,7 +26,7 @@ std::string CompressedPicture(int width, int height, std::uint32_t colour) {
   return packed.bytes;
 }
 
-TestSession::TestSession(const TestBankShape& shape) : dir(MakeTempDir()) {
+TestSession::TestSession(const TestBankShape& shape) {
   master.Host = 1;
   master.User = 2;
   master.Jump = shape.jump;
@@ -70,8 +63,6 @@ TestSession::TestSession(const TestBankShape& shape) : dir(MakeTempDir()) {
 
 TestSession::~TestSession() {
   Master = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 void TestSession::ReplacePictures(const std::vector<std::string>& pictures) {

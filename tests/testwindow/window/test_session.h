@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/master.h"
+#include "support/scratch_dir.h"
 
 namespace kvizor::testing {
 
@@ -41,7 +42,8 @@ class TestSession {
   void RemoveBankFile();
 
   TMaster master;
-  std::string dir;
+  ScratchDir scratch;
+  const std::string dir = scratch.Root().string();
 };
 
 }  // namespace kvizor::testing

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_stage_windows.h"
+#include "app/qt_stage_windows.h"
 
 #include "dialogs/qt/login_window.h"
 #include "dialogs/qt/questionnaire_window.h"

@@ -26,4 +26,8 @@ std::string ErrorMessage(const std::string& text, const std::string& detail = {}
 // RaiseError("Не могу " + action, detail).
 [[noreturn]] void RaiseCannot(const std::string& action, const std::string& detail = {});
 
+// The message (CP1251) for an error caught at the top: a KvizorError's own
+// text, a Russian text for memory exhaustion and other failures.
+std::string MessageOfCurrentException();
+
 }  // namespace kvizor

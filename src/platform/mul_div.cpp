@@ -1,4 +1,4 @@
-#include "testwindow/mul_div.h"
+#include "platform/mul_div.h"
 
 #include <cstdlib>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "shell/qt/session_hooks.h"
+#include "app/session_hooks.h"
 
-#include "platform/qt/x11_keyboard_layout.h"
+#include "app/keyboard_layout_hook.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
 

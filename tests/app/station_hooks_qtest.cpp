@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/qt_stage_windows.h"
+#include "app/session_hooks.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
-#include "shell/qt/qt_stage_windows.h"
-#include "shell/qt/session_hooks.h"
 #include "shell/session.h"
 #include "support/test_doubles.h"
 

@@ -1,14 +1,14 @@
 // The station program: the launcher stays on screen between sessions and
 // ends the program only with the exit password or a close request from
 // outside.
+#include "app/qt_stage_windows.h"
+#include "app/session_hooks.h"
 #include "platform/files.h"
 #include "platform/qt/pulse_beeper.h"
 #include "shell/launcher.h"
 #include "shell/qt/application.h"
 #include "shell/qt/desktop.h"
 #include "shell/qt/msg_box.h"
-#include "shell/qt/qt_stage_windows.h"
-#include "shell/qt/session_hooks.h"
 #include "shell/session.h"
 
 int main(int argc, char** argv) {

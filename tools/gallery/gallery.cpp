@@ -1,4 +1,4 @@
-#include "controls/gallery/gallery.h"
+#include "gallery.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -11,8 +11,8 @@
 #include "controls/pic_btn.h"
 #include "controls/qor_btn.h"
 #include "controls/txt_btn.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
-#include "shell/boxes.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/msg_box.h"
 

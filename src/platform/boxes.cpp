@@ -1,4 +1,4 @@
-#include "shell/boxes.h"
+#include "platform/boxes.h"
 
 #include "platform/beeper.h"
 

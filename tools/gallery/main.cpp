@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QTextStream>
 
-#include "controls/gallery/gallery.h"
+#include "gallery.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

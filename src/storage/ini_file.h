@@ -1,0 +1,54 @@
+#pragma once
+// INI text: [Section] headers and Key=Value lines. Lines are read whole,
+// however long; a ';' or '#' first on a line makes it a comment, anywhere
+// else it is text. Names and values lose their surrounding blanks; their
+// bytes are kept as they are, whatever the encoding. Lines that are not of
+// this form are skipped and reported, so that a strict reader can refuse the
+// file and a lenient one can go on.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvizor {
+
+struct IniEntry {
+  std::string key;
+  std::string value;
+  int line = 0;
+};
+
+struct IniSection {
+  std::string name;
+  int line = 0;
+  std::vector<IniEntry> entries;
+};
+
+enum class IniFault {
+  kNotUtf8,            // the line is kept; only reported
+  kBadHeader,          // "[" without a closing "]" or without a name
+  kNotKeyValue,        // neither blank, comment, header nor Key=Value
+  kKeyOutsideSection,  // Key=Value before the first header
+};
+
+struct IniFaultAt {
+  IniFault fault;
+  int line = 0;
+  std::string text;  // the line without its surrounding blanks
+};
+
+struct IniText {
+  std::vector<IniSection> sections;
+  std::vector<IniFaultAt> faults;  // in line order
+
+  // The first value of `key` in the first section named `section`, names
+  // matched without regard to the letter case of Latin letters; nullptr when
+  // there is none.
+  const IniEntry* Find(std::string_view section, std::string_view key) const;
+};
+
+// A UTF-8 byte order mark at the start is skipped.
+IniText ParseIni(std::string_view bytes);
+// False when the file cannot be read.
+bool ReadIniFile(const std::string& path, IniText& text);
+
+}  // namespace kvizor

@@ -1,0 +1,81 @@
+#include "storage/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kvizor {
+namespace {
+
+TEST(ParseIni, SectionsAndEntriesWithTheirLines) {
+  const IniText text = ParseIni(
+      "\xEF\xBB\xBF; a comment\r\n"
+      "[ Bank ]\r\n"
+      "  Counter = 40  \r\n"
+      "\n"
+      "# another comment\n"
+      "[Task_001]\n"
+      "Text=a;b #c = d\n"
+      "Empty=");
+  ASSERT_EQ(text.sections.size(), 2u);
+  EXPECT_EQ(text.sections[0].name, "Bank");
+  EXPECT_EQ(text.sections[0].line, 2);
+  ASSERT_EQ(text.sections[0].entries.size(), 1u);
+  EXPECT_EQ(text.sections[0].entries[0].key, "Counter");
+  EXPECT_EQ(text.sections[0].entries[0].value, "40");
+  EXPECT_EQ(text.sections[0].entries[0].line, 3);
+  ASSERT_EQ(text.sections[1].entries.size(), 2u);
+  EXPECT_EQ(text.sections[1].entries[0].value, "a;b #c = d");
+  EXPECT_EQ(text.sections[1].entries[1].value, "");
+  EXPECT_EQ(text.sections[1].entries[1].line, 8);
+  EXPECT_TRUE(text.faults.empty());
+}
+
+TEST(ParseIni, LongLinesAreReadWhole) {
+  const std::string value(100000, 'x');
+  const IniText text = ParseIni("[a]\nk=" + value + "\n");
+  ASSERT_NE(text.Find("a", "k"), nullptr);
+  EXPECT_EQ(text.Find("a", "k")->value, value);
+}
+
+TEST(ParseIni, FaultsAreReportedInLineOrderAndSkipped) {
+  const IniText text = ParseIni(
+      "early=1\n"
+      "[open\n"
+      "[]\n"
+      "[s]\n"
+      "no equals sign\n"
+      "=no key\n"
+      "bytes=\xCF\xF0\n"
+      "ok=1\n");
+  const std::vector<std::pair<IniFault, int>> expected = {
+      {IniFault::kKeyOutsideSection, 1}, {IniFault::kBadHeader, 2},   {IniFault::kBadHeader, 3},
+      {IniFault::kNotKeyValue, 5},       {IniFault::kNotKeyValue, 6}, {IniFault::kNotUtf8, 7}};
+  ASSERT_EQ(text.faults.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(text.faults[i].fault, expected[i].first) << i;
+    EXPECT_EQ(text.faults[i].line, expected[i].second) << i;
+  }
+  EXPECT_EQ(text.faults[3].text, "no equals sign");
+  // A line that is not UTF-8 is still read, byte for byte.
+  ASSERT_NE(text.Find("s", "bytes"), nullptr);
+  EXPECT_EQ(text.Find("s", "bytes")->value, "\xCF\xF0");
+  EXPECT_NE(text.Find("s", "ok"), nullptr);
+}
+
+TEST(IniTextFind, NamesIgnoreCaseAndTheFirstSectionCounts) {
+  const IniText text = ParseIni("[Passwd]\nKey=1\nkey=2\n[PASSWD]\nother=3\n");
+  ASSERT_NE(text.Find("passwd", "KEY"), nullptr);
+  EXPECT_EQ(text.Find("passwd", "KEY")->value, "1");
+  EXPECT_EQ(text.Find("passwd", "other"), nullptr);
+  EXPECT_EQ(text.Find("passw", "key"), nullptr);
+  EXPECT_EQ(text.Find("passwd", "ke"), nullptr);
+}
+
+TEST(ReadIniFile, AMissingFileIsAFailure) {
+  IniText text;
+  EXPECT_FALSE(ReadIniFile("/nonexistent/kvizor.ini", text));
+}
+
+}  // namespace
+}  // namespace kvizor
