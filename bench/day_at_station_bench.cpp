@@ -24,7 +24,7 @@ long ResidentKiB(pid_t pid) {
 }
 
 std::string ThreeDigits(int n) {
-  char text[8];
+  char text[16];  // room for any int, so the text is never cut
   std::snprintf(text, sizeof text, "%03d", n);
   return text;
 }

@@ -1,31 +1,18 @@
 // Arbitrary bytes as a bank file (first byte picks the password): loading
 // and reading every variant picture never crash; absurd counts raise.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/errors.h"
 #include "storage/bank.h"
 
-namespace {
-
-std::string ScratchFile() {
-  return "/tmp/fuzz_bank_load-" + std::to_string(::getpid()) + ".tst";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::string path = ScratchFile();
+  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_bank_load", ".tst");
   const std::string password = data[0] & 1 ? "pw" : "";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data + 1, 1, size - 1, file);
-  std::fclose(file);
+  if (!kvizor::fuzz::WriteScratch(path, data + 1, size - 1)) return 0;
   kvizor::TBank bank;
   try {
     if (!bank.Load(path, password)) return 0;

@@ -1,18 +1,49 @@
-// Arbitrary bytes as a serialised store: loading never crashes, and a
+// Arbitrary bytes as a serialised store: loading never crashes and gives
+// the store that putting each line in place through Search gives, and a
 // store that keeps to the callers' limits (names without '=' or 0x02, every
 // key line Key=Value) writes bytes that load back to the same store.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "storage/manual.h"
+
+namespace {
+
+// The loading rule read literally: every section name and key line goes
+// through Search, one after another.
+void LoadLineByLine(const std::string& bytes, kvizor::TManual& store) {
+  kvizor::TFinder* keys = nullptr;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x01' && (bytes[i] != '\x02' || keys == nullptr)) continue;
+    const std::string text = bytes.substr(start, i - start);
+    start = i + 1;
+    int at = 0;
+    if (bytes[i] == '\x01') {
+      if (!store.Search(text, at)) store.Insert(at, text, std::make_unique<kvizor::TFinder>());
+      keys = store.Object(at);
+    } else if (keys->Search(text, at)) {
+      keys->SetLine(at, text);
+    } else {
+      keys->Insert(at, text);
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kvizor::TMemoryStream input;
   input.bytes.assign(reinterpret_cast<const char*>(data), size);
   kvizor::TManual manual;
   manual.LoadFromStream(input);
+  kvizor::TManual reference;
+  LoadLineByLine(input.bytes, reference);
+  if (kvizor::fuzz::Serialised(manual) != kvizor::fuzz::Serialised(reference)) std::abort();
   for (int i = 0; i < manual.SectionCount(); ++i) {
     if (manual.SectionName(i).find_first_of("=\x02") != std::string::npos) return 0;
     const kvizor::TFinder& keys = *manual.KeyList(i);

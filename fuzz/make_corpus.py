@@ -67,6 +67,23 @@ def bitmap(info_size, bits, compression, masks, palette, pixels, width, height):
     return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + header + palette + pixels
 
 
+def provider_string(text):
+    """Text as FuzzedDataProvider's ConsumeRandomLengthString reads it back."""
+    return text.replace(b"\\", b"\\\\") + b"\\|"
+
+
+tiny = zlib.compress(bitmap(40, 24, 0, b"", b"", bytes(16), 2, 2), 6)
+plain_rules = [(b"Bank", [(b"Counter", b"2"), (b"Subject", b"1107")]),
+               (b"Ques_001_001", [(b"Length", str(len(tiny)).encode()),
+                                  (b"Offset", str(len(tiny)).encode())]),
+               (b"Ques_002_001", [(b"Length", b"9"), (b"Offset", b"-4")]),
+               (b"Task_001", [(b"Number", b"1")]),
+               (b"Task_002", [(b"Number", b"1")]),
+               (b"Test", [(b"Director", str(len(tiny)).encode())])]
+write("bank_header", [provider_string(store(plain_rules)) + tiny + tiny + b"\x00",
+                      provider_string(store(plain_rules)) + tiny + b"\x01",
+                      provider_string(store(rules)) + picture + picture + b"\x00"])
+write("protocol_plain", [store(record), b"Info\x01B=2\x02A=1\x02S\x01a=1\x02s\x01A=2\x02tail", b""])
 palette = bytes([0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0])
 masks565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
 write("bitmap_decode", [
@@ -77,3 +94,7 @@ write("bitmap_decode", [
     bitmap(108, 16, 3, masks565, b"", struct.pack("<HH", 0x07E0, 0xF800), 1, 2),
     bitmap(124, 32, 0, b"", b"", bytes(range(16)), 2, -2),
 ])
+write("bank_ini", [(ROOT.parent / "examples" / name / "bank.ini").read_bytes()
+                   for name in ("demo", "adaptive")] +
+      ["[Bank]\nSubject=7\n[Test]\nPassWord=abc1\nText=Инструкция\n[Task_001]\nWeight=1\n"
+       "[Ques_001_001]\nSortID=0\nTypeID=4\nAnswer=3\nPicture=pic.bmp\n".encode()])

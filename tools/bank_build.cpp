@@ -75,10 +75,13 @@ std::string BankBytes(const BankSource& source, const std::string& password) {
   if (body.size() > INT32_MAX) throw Failure("Рисунки банка не помещаются в 2 ГБ");
   TMemoryStream serialised;
   header.SaveToStream(serialised);
+  // The station refuses headers beyond this, whatever they compress to.
+  if (serialised.Size() > kMaxHeaderBytes) throw Failure("Заголовок банка больше 16 МБ");
   std::string block = Compressed(serialised.bytes, "заголовок");
   if (block.size() > static_cast<std::size_t>(kMaxBankHeader))
     throw Failure("Заголовок банка после сжатия больше 1 МБ");
-  MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0);
+  if (!MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0))
+    throw Failure("Не могу вычислить ключ маски заголовка");
   return LittleEndian32(static_cast<std::uint32_t>(block.size())) + block + body;
 }
 

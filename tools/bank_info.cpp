@@ -2,15 +2,16 @@
 // the trailer checked.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "cli.h"
 #include "commands.h"
+#include "load_problem.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 #include "storage/digest.h"
 #include "storage/manual.h"
-#include "storage/masker.h"
 #include "storage/packer.h"
 #include "store_text.h"
 
@@ -22,29 +23,11 @@ const char kBankInfoUsage[] =
     "варианты, распаковывается ли каждый рисунок и верна ли контрольная сумма.\n"
     "Код завершения 1, если пароль неверен, рисунок не распаковывается или сумма\n"
     "не сходится.\n"
-    "  --json   объект {\"header\": {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}}, \"trailer\": true|false}\n";
+    "  --json   объект {\"header\": {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}},\n"
+    "           \"pictures\": [{\"section\": РАЗДЕЛ, \"ok\": true|false, \"state\": ТЕКСТ}],\n"
+    "           \"trailer\": true|false}\n";
 
 namespace {
-
-// The header store exactly as the file holds it.
-void DecodeHeader(const std::string& path, const std::string& password, TManual& header) {
-  std::ifstream file(path, std::ios::binary);
-  unsigned char length[4] = {};
-  if (!file.read(reinterpret_cast<char*>(length), 4))
-    throw Failure("Не могу открыть тест\n" + path);
-  const std::uint32_t size =
-      length[0] | length[1] << 8 | length[2] << 16 | static_cast<std::uint32_t>(length[3]) << 24;
-  if (size > static_cast<std::uint32_t>(kMaxBankHeader))
-    throw Failure("Не могу открыть тест\n" + path);
-  std::string block(size, '\0');
-  if (!file.read(block.data(), size)) throw Failure("Не могу открыть тест\n" + path);
-  MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0);
-  TMemoryStream stream;
-  if (DecompressBlock(block.data(), block.size(), stream)) {
-    stream.Rewind();
-    header.LoadFromStream(stream);
-  }
-}
 
 // "" when the compressed picture unpacks to a bitmap file, else what is wrong.
 std::string PictureProblem(const std::string& packed) {
@@ -52,6 +35,39 @@ std::string PictureProblem(const std::string& packed) {
   if (!DecompressBlock(packed.data(), packed.size(), bitmap)) return "не распаковывается";
   if (bitmap.bytes.compare(0, 2, "BM") != 0) return "распаковывается, но это не рисунок BMP";
   return {};
+}
+
+// One picture of the bank and what is wrong with it ("" when nothing).
+struct PictureState {
+  std::string section;  // "Test" for the instruction, else Ques_NNN_NNN
+  std::string problem;
+};
+
+// Every picture in file order: the instruction (when there is one), then
+// each variant's.
+std::vector<PictureState> CheckPictures(TBank& bank, const std::string& path) {
+  std::vector<PictureState> states;
+  if (!bank.Director.empty()) states.push_back({"Test", PictureProblem(bank.Director)});
+  for (std::size_t t = 0; t < bank.Tasks.size(); ++t) {
+    for (std::size_t v = 0; v < bank.Tasks[t]->Variants.size(); ++v) {
+      TQues& ques = *bank.Tasks[t]->Variants[v];
+      states.push_back({VariantSection(static_cast<int>(t + 1), static_cast<int>(v + 1)),
+                        bank.LoadQues(path, ques) ? PictureProblem(ques.Picture.bytes)
+                                                  : "не читается из файла"});
+      ques.Picture = {};
+    }
+  }
+  return states;
+}
+
+int CountFailures(const std::vector<PictureState>& states) {
+  int failures = 0;
+  for (const PictureState& state : states) failures += !state.problem.empty();
+  return failures;
+}
+
+std::string StateText(const PictureState& state) {
+  return state.problem.empty() ? "в порядке" : state.problem;
 }
 
 void PrintBank(const TBank& bank) {
@@ -65,30 +81,34 @@ void PrintBank(const TBank& bank) {
       bank.FinScore);
 }
 
-// Prints every task and variant; the number of pictures that fail.
-int PrintTasks(TBank& bank, const std::string& path) {
-  int failures = 0;
-  const auto report = [&](const char* what, const std::string& problem) {
-    std::printf("    %s: %s\n", what, problem.empty() ? "в порядке" : problem.c_str());
-    failures += !problem.empty();
-  };
+// Every task and variant with its picture's state.
+void PrintTasks(const TBank& bank, const std::vector<PictureState>& states) {
+  auto state = states.begin();
   std::printf("Инструкция: %zu байт\n", bank.Director.size());
-  if (!bank.Director.empty()) report("рисунок", PictureProblem(bank.Director));
+  if (!bank.Director.empty()) std::printf("    рисунок: %s\n", StateText(*state++).c_str());
   for (std::size_t t = 0; t < bank.Tasks.size(); ++t) {
-    TTask& task = *bank.Tasks[t];
+    const TTask& task = *bank.Tasks[t];
     std::printf("Задание %zu: Choice=%d Weight=%d Number=%d\n", t + 1, task.Choice, task.Weight,
                 task.Number);
     for (std::size_t v = 0; v < task.Variants.size(); ++v) {
-      TQues& ques = *task.Variants[v];
+      const TQues& ques = *task.Variants[v];
       std::printf("  Вариант %zu: SortID=%d TypeID=%d Answer=%s Param0=%d Offset=%d Length=%d\n",
                   v + 1, ques.SortID, ques.TypeID, Utf8FromCp1251(ques.Answer).c_str(), ques.Param0,
                   ques.Offset, ques.Length);
-      report("рисунок", bank.LoadQues(path, ques) ? PictureProblem(ques.Picture.bytes)
-                                                  : "не читается из файла");
-      ques.Picture = {};
+      std::printf("    рисунок: %s\n", StateText(*state++).c_str());
     }
   }
-  return failures;
+}
+
+std::string PicturesAsJson(const std::vector<PictureState>& states) {
+  std::string out = "[";
+  for (const PictureState& state : states) {
+    out += &state == states.data() ? "\n  {" : ",\n  {";
+    out += "\"section\": " + JsonString(state.section) +
+           ", \"ok\": " + (state.problem.empty() ? "true" : "false") +
+           ", \"state\": " + JsonString(StateText(state)) + "}";
+  }
+  return out + "]";
 }
 
 }  // namespace
@@ -100,21 +120,22 @@ int RunBankInfo(const Arguments& argv) {
   const std::string& path = args.Positional()[0];
   const std::string password = args.Required("password");
   TBank bank;
-  if (!bank.Load(path, password)) throw Failure("Не могу открыть тест\n" + path);
-  if (bank.Subject == 0) throw Failure("Неправильный пароль.");
+  OpenBank(bank, path, password);
+  const std::vector<PictureState> pictures = CheckPictures(bank, path);
   const bool trailer = CheckTrailer(path);
   if (args.Has("json")) {
     TManual header;
-    DecodeHeader(path, password, header);
-    std::printf("{\"header\": %s,\n \"trailer\": %s}\n", StoreAsJson(header).c_str(),
+    ReadBankHeader(path, password, header);
+    std::printf("{\"header\": %s,\n \"pictures\": %s,\n \"trailer\": %s}\n",
+                StoreAsJson(header).c_str(), PicturesAsJson(pictures).c_str(),
                 trailer ? "true" : "false");
-    if (!trailer) throw Failure("Контрольная сумма банка не совпадает.");
-    return 0;
+  } else {
+    PrintBank(bank);
+    PrintTasks(bank, pictures);
+    std::printf("Контрольная сумма: %s\n", trailer ? "верна" : "НЕ СОВПАДАЕТ");
   }
-  PrintBank(bank);
-  const int failures = PrintTasks(bank, path);
-  std::printf("Контрольная сумма: %s\n", trailer ? "верна" : "НЕ СОВПАДАЕТ");
-  if (failures > 0) throw Failure("Не распаковывается рисунков: " + std::to_string(failures) + ".");
+  if (const int failures = CountFailures(pictures); failures > 0)
+    throw Failure("Не распаковывается рисунков: " + std::to_string(failures) + ".");
   if (!trailer) throw Failure("Контрольная сумма банка не совпадает.");
   return 0;
 }

@@ -1,4 +1,5 @@
 // digest: any algorithm of the digest facility over a file or a byte range.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,7 @@ const char kDigestUsage[] =
     "Использование: kvizor-tool digest АЛГОРИТМ ФАЙЛ [ПЕРВЫЙ ПОСЛЕДНИЙ]\n\n"
     "Печатает свёртку файла (или его байтов с ПЕРВЫЙ по ПОСЛЕДНИЙ включительно,\n"
     "ПОСЛЕДНИЙ урезается до конца файла) шестнадцатеричным текстом.\n"
-    "АЛГОРИТМ: номер 257-272 или имя:\n"
+    "АЛГОРИТМ: номер 257-272 или имя (регистр букв не важен):\n"
     "  md2 (257), md4 (258), md5 (259), crc32-bzip2 (260), crc32 (261),\n"
     "  gost94 (263), sha1 (269), sha256 (270), sha384 (271), sha512 (272).\n";
 
@@ -31,8 +32,10 @@ constexpr Algorithm kAlgorithms[] = {
 };
 
 std::int32_t AlgorithmNumber(const std::string& text) {
+  std::string name = text;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const Algorithm& algorithm : kAlgorithms)
-    if (text == algorithm.name) return algorithm.number;
+    if (name == algorithm.name) return algorithm.number;
   if (const auto number = ParseWholeNumber(text, INT32_MIN, INT32_MAX))
     return static_cast<std::int32_t>(*number);
   throw UsageError("неизвестный алгоритм " + text);

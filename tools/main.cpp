@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "cli.h"
@@ -29,7 +30,8 @@ const Command kCommands[] = {
 void PrintOverview(std::FILE* to) {
   std::fputs(
       "Использование: kvizor-tool КОМАНДА [АРГУМЕНТЫ...]\n"
-      "       kvizor-tool КОМАНДА --help\n\nКоманды:\n",
+      "       kvizor-tool КОМАНДА --help\n"
+      "       kvizor-tool --version\n\nКоманды:\n",
       to);
   for (const Command& command : kCommands)
     std::fprintf(to, "  %-15s %s\n", command.name, command.summary);
@@ -50,6 +52,10 @@ int Dispatch(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintOverview(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("kvizor-tool %s\n", KVIZOR_VERSION);
     return 0;
   }
   const Command* command = FindCommand(name);
@@ -80,8 +86,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", failure.what());
   } catch (const KvizorError& error) {
     std::fprintf(stderr, "%s\n", Utf8FromCp1251(error.Message()).c_str());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "kvizor-tool: %s\n", error.what());
+  } catch (const std::bad_alloc&) {
+    std::fputs("kvizor-tool: не хватает памяти.\n", stderr);
+  } catch (const std::exception&) {
+    // The library's own text ("basic_string::_M_create" and the like) would
+    // tell the user nothing.
+    std::fputs("kvizor-tool: внутренняя ошибка программы.\n", stderr);
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "load_problem.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 #include "testwindow/task_order.h"
@@ -37,8 +38,7 @@ int RunPlan(const Arguments& argv) {
   const std::int32_t host = Number(args, "host");
   const std::int32_t user = Number(args, "user");
   TBank bank;
-  if (!bank.Load(path, password)) throw Failure("Не могу открыть тест\n" + path);
-  if (bank.Subject == 0) throw Failure("Неправильный пароль.");
+  OpenBank(bank, path, password);
   if (const std::string problem = BankServiceProblem(bank); !problem.empty())
     throw Failure(Utf8FromCp1251(problem));
   const std::vector<PlanRow> rows = PlanTest(bank, host, user);

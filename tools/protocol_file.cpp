@@ -5,16 +5,17 @@
 
 #include "cli.h"
 #include "kvizor/installation_settings.h"
+#include "load_problem.h"
 #include "storage/masker.h"
 
 namespace kvizor::tool {
 
 void ReadProtocolFile(const std::string& path, TManual& store) {
-  if (LoadProtocol(store, path, settings::kProtocolPassphrase)) return;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
-    throw Failure("Не могу открыть файл\n" + path);
-  throw Failure("Файл протокола повреждён или записан на другой установке\n" + path);
+  const LoadResult result = ReadProtocol(store, path, settings::kProtocolPassphrase);
+  if (result == LoadResult::kLoaded) return;
+  if (result == LoadResult::kDamaged)
+    throw Failure("Файл протокола повреждён или записан на другой установке\n" + path);
+  throw Failure("Не могу открыть файл: " + LoadProblem(result) + "\n" + path);
 }
 
 std::string ReasonOf(const Failure& failure) {

@@ -9,8 +9,8 @@
 
 namespace kvizor::tool {
 
-// Fills `store` from the protocol file; throws Failure with the reason
-// (missing file, or damaged / keyed for another installation).
+// Fills `store` from the protocol file; throws Failure with the reason on
+// its first line and the path on the second.
 void ReadProtocolFile(const std::string& path, TManual& store);
 
 // The reason of a ReadProtocolFile failure without the path that follows it.

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "cli.h"
+#include "load_problem.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 #include "storage/packer.h"
@@ -29,8 +30,7 @@ std::string ThumbnailOf(const std::string& packed) {
 
 Thumbnails TaskThumbnails(const std::string& bank_path, const std::string& password) {
   TBank bank;
-  if (!bank.Load(bank_path, password)) throw Failure("Не могу открыть тест\n" + bank_path);
-  if (bank.Subject == 0) throw Failure("Неправильный пароль.");
+  OpenBank(bank, bank_path, password);
   Thumbnails thumbnails;
   thumbnails.subject = std::to_string(bank.Subject);
   thumbnails.comment = Utf8FromCp1251(bank.Comment);

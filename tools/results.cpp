@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,19 @@ void FillTotals(TManual& store, Row& row) {
   row.minutes = std::to_string(store.ReadInteger("Info", "Time", 0) / 60000);
 }
 
+// Why the file gives no session, or nothing when `store` holds it. One
+// file, whatever it holds, never stops the table.
+std::optional<std::string> ReadStore(const std::filesystem::path& path, TManual& store) {
+  try {
+    ReadProtocolFile(path.string(), store);
+    return std::nullopt;
+  } catch (const Failure& failure) {
+    return ReasonOf(failure);  // the path is in the first column already
+  } catch (const std::bad_alloc&) {
+    return "не хватает памяти, чтобы прочитать файл";
+  }
+}
+
 Row ReadRow(const std::filesystem::path& path) {
   Row row;
   row.file = path.filename().string();
@@ -82,14 +97,9 @@ Row ReadRow(const std::filesystem::path& path) {
     row.participant = stem.substr(dash + 1);
   }
   TManual store;
-  try {
-    ReadProtocolFile(path.string(), store);
-  } catch (const Failure& failure) {
+  if (const auto problem = ReadStore(path, store)) {
     row.read = "нет";
-    row.reason = failure.what();
-    // The path is in the first column already.
-    if (const auto line_end = row.reason.find('\n'); line_end != std::string::npos)
-      row.reason.resize(line_end);
+    row.reason = *problem;
     return row;
   }
   row.readable = true;

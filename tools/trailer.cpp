@@ -10,7 +10,7 @@ namespace kvizor::tool {
 const char kTrailerAddUsage[] =
     "Использование: kvizor-tool trailer-add ФАЙЛ\n\n"
     "Дописывает в конец файла 64 байта SHA-512 всего его содержимого.\n"
-    "Файл, уже несущий верную сумму, остаётся как есть.\n";
+    "Файл, уже несущий верную сумму, остаётся как есть; пустой файл не принимается.\n";
 
 const char kTrailerCheckUsage[] =
     "Использование: kvizor-tool trailer-check ФАЙЛ\n\n"
@@ -24,6 +24,8 @@ int RunTrailerAdd(const Arguments& argv) {
     std::printf("Контрольная сумма уже есть: %s\n", path.c_str());
     return 0;
   }
+  // A lone trailer would cover nothing, and its own check refuses it.
+  if (FileSize(path) == 0) throw Failure("Файл пуст, защищать суммой нечего\n" + path);
   if (!AppendTrailer(path)) throw Failure("Не могу дописать контрольную сумму\n" + path);
   std::printf("Контрольная сумма дописана: %s\n", path.c_str());
   return 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,9 +12,12 @@
 namespace kvizor::bench {
 namespace {
 
-std::string Name(const char* format, int number) {
+[[gnu::format(printf, 1, 2)]] std::string Name(const char* format, ...) {
   char text[32];
-  std::snprintf(text, sizeof text, format, number);
+  std::va_list numbers;
+  va_start(numbers, format);
+  std::vsnprintf(text, sizeof text, format, numbers);
+  va_end(numbers);
   return text;
 }
 

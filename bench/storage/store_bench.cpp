@@ -1,6 +1,7 @@
 // Writes and reads of the section store over a full session record.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "session_record.h"
@@ -69,6 +70,28 @@ void BM_LoadRecordFromBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.Size()));
 }
 BENCHMARK(BM_LoadRecordFromBytes)->Unit(benchmark::kMicrosecond);
+
+// 100,000 one-key sections as bytes, in key order or reversed: the loader
+// must not pay for the order of its input.
+void BM_LoadManySections(benchmark::State& state) {
+  constexpr int kSections = 100000;
+  const bool reversed = state.range(0) != 0;
+  std::string bytes;
+  for (int i = 0; i < kSections; ++i) {
+    char section[32];
+    std::snprintf(section, sizeof section, "S%.6d", reversed ? kSections - 1 - i : i);
+    bytes.append(section).append("\x01K=1\x02");
+  }
+  for (auto _ : state) {
+    TMemoryStream stream;
+    stream.bytes = bytes;
+    TManual manual;
+    manual.LoadFromStream(stream);
+    benchmark::DoNotOptimize(manual.SectionCount());
+  }
+  state.SetLabel(reversed ? "reversed" : "in order");
+}
+BENCHMARK(BM_LoadManySections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kvizor::bench

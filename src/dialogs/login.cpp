@@ -14,6 +14,7 @@
 #include "shell/master.h"
 #include "storage/digest.h"
 #include "storage/manual.h"
+#include "storage/protocol_lock.h"
 
 namespace kvizor {
 namespace {
@@ -279,6 +280,9 @@ void LoginLogic::AcceptClick() {
   OpenBank();
   ReadNumbers();
   const bool created = StartsNewProtocol(master_.ProtFile);
+  // A second station set up with the same numbers may be running it now.
+  if (!LockSessionProtocol(master_.ProtFile))
+    RaiseCannot("открыть файл"_cp, Shown(master_.ProtFile));
   if (created)
     WriteNewRecord(master_);
   else if (!ResumeSession())

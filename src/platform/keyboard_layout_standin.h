@@ -10,8 +10,8 @@ namespace kvizor {
 
 class StandInKeyboardLayouts final : public KeyboardLayouts {
  public:
-  StandInKeyboardLayouts(std::vector<std::string> names, std::size_t active)
-      : names(std::move(names)), active(active) {}
+  StandInKeyboardLayouts(std::vector<std::string> layout_names, std::size_t active_index)
+      : names(std::move(layout_names)), active(active_index) {}
   std::optional<std::string> ActiveName() override {
     if (active >= names.size()) return std::nullopt;
     return names[active];

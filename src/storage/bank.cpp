@@ -25,7 +25,7 @@ bool ReadHeaderLength(ReadOnlyFile& file, std::int32_t& length) {
 // These messages stand exactly as given, without the closing full stop
 // that RaiseError adds.
 [[noreturn]] void RaiseCountOutOfBounds(std::int32_t count) {
-  throw KvizorError(FormatText("List count out of bounds (%d)", count));
+  throw KvizorError("List count out of bounds (" + std::to_string(count) + ")");
 }
 
 // Bound on `Counter` and the tasks' `Number`: all of them together may not
@@ -47,18 +47,31 @@ class CountBudget {
 };
 
 [[noreturn]] void RaiseBadPictureLength(std::int32_t length) {
-  static const std::string format = "Недопустимая длина рисунка (%d)"_cp;
-  throw KvizorError(FormatText(format, length));
+  throw KvizorError("Недопустимая длина рисунка ("_cp + std::to_string(length) + ")");
 }
 
 // The header store: the block unmasked with the password and decompressed;
-// empty when it does not decompress (a wrong password among others).
-void ReadHeader(std::string& block, const std::string& password, TManual& header) {
-  MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0);
+// empty when it does not decompress (a wrong password among others). False
+// when the mask table cannot be made.
+bool ReadHeader(std::string& block, const std::string& password, TManual& header) {
+  if (!MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0)) return false;
   TMemoryStream plain;
-  if (!DecompressBlock(block.data(), block.size(), plain)) return;
+  if (!DecompressBlock(block.data(), block.size(), plain, kMaxHeaderBytes)) return true;
   plain.Rewind();
   header.LoadFromStream(plain);
+  return true;
+}
+
+// Reads the header block of an opened bank file into `header`; `length`
+// receives the block's stored length.
+LoadResult ReadHeaderOf(ReadOnlyFile& file, const std::string& password, TManual& header,
+                        std::int32_t& length) {
+  if (!file.IsOpen()) return file.OpenResult();
+  if (!ReadHeaderLength(file, length) || length < 0 || length > kMaxBankHeader)
+    return LoadResult::kDamaged;
+  std::string block(static_cast<std::size_t>(length), '\0');
+  if (!file.ReadFull(block.data(), block.size())) return LoadResult::kDamaged;
+  return ReadHeader(block, password, header) ? LoadResult::kLoaded : LoadResult::kNoMaskTable;
 }
 
 void ReadVariant(TManual& header, const std::string& section, TQues& variant) {
@@ -141,23 +154,33 @@ void TBank::ReadRules(TManual& header, std::int32_t header_bytes) {
   director_size_ = director;
 }
 
-bool TBank::Load(const std::string& path, const std::string& password) {
+LoadResult TBank::Read(const std::string& path, const std::string& password) {
   Clear();
   ReadOnlyFile file(path);
-  if (!file.IsOpen()) return false;
-  std::int32_t length = 0;
-  if (!ReadHeaderLength(file, length) || length < 0 || length > kMaxBankHeader) return false;
-  std::string block(static_cast<std::size_t>(length), '\0');
-  if (!file.ReadFull(block.data(), block.size())) return false;
   TManual header;
-  ReadHeader(block, password, header);
+  std::int32_t length = 0;
+  if (const LoadResult result = ReadHeaderOf(file, password, header, length);
+      result != LoadResult::kLoaded)
+    return result;
   ReadRules(header, length);
+  if (static_cast<std::uint64_t>(director_size_) > kMaxPictureBytes) return LoadResult::kTooLarge;
   // A picture longer than the rest of the file cannot be read in full;
   // refusing it first keeps a forged length from sizing a huge buffer.
   const std::int64_t rest = file.Size() - kLengthField - length;
-  if (director_size_ > rest) return false;
+  if (director_size_ > rest) return LoadResult::kDamaged;
   Director.resize(static_cast<std::size_t>(director_size_));
-  return file.ReadFull(Director.data(), Director.size());
+  return file.ReadFull(Director.data(), Director.size()) ? LoadResult::kLoaded
+                                                         : LoadResult::kUnreadable;
+}
+
+LoadResult ReadBankHeader(const std::string& path, const std::string& password, TManual& header) {
+  ReadOnlyFile file(path);
+  std::int32_t length = 0;
+  return ReadHeaderOf(file, password, header, length);
+}
+
+bool TBank::Load(const std::string& path, const std::string& password) {
+  return Read(path, password) == LoadResult::kLoaded;
 }
 
 bool TBank::LoadQues(const std::string& path, TQues& variant) {
@@ -168,7 +191,9 @@ bool TBank::LoadQues(const std::string& path, TQues& variant) {
   std::int32_t length = 0;
   if (!ReadHeaderLength(file, length)) return false;
   const std::int64_t position = kLengthField + std::int64_t{length} + variant.Offset;
-  if (!file.Seek(position) || position + variant.Length > file.Size()) return false;
+  if (static_cast<std::uint64_t>(variant.Length) > kMaxPictureBytes || !file.Seek(position) ||
+      position + variant.Length > file.Size())
+    return false;
   variant.Picture.bytes.resize(static_cast<std::size_t>(variant.Length));
   return file.ReadFull(variant.Picture.bytes.data(), variant.Picture.bytes.size());
 }

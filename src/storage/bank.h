@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/load_result.h"
 #include "storage/memory_stream.h"
 
 namespace kvizor {
@@ -48,12 +49,15 @@ class TBank {
   std::vector<std::unique_ptr<TTask>> Tasks;  // task i at index i - 1
 
   void Clear();
-  // False when the file cannot be read as a bank; a wrong password still
-  // gives true with an empty header (Subject 0). Throws KvizorError with
+  // Why the file cannot be read as a bank, or kLoaded; a wrong password still
+  // gives kLoaded with an empty header (Subject 0). Throws KvizorError with
   // "List count out of bounds (%d)" for a negative or absurd count, and for a
   // negative Director length.
+  LoadResult Read(const std::string& path, const std::string& password);
+  // Read for callers that need only success.
   bool Load(const std::string& path, const std::string& password);
-  // Reads the variant's compressed picture into variant.Picture.
+  // Reads the variant's compressed picture into variant.Picture; false when
+  // it lies outside the file or is larger than any picture can be.
   // Throws KvizorError for a negative Length.
   bool LoadQues(const std::string& path, TQues& variant);
 
@@ -69,6 +73,10 @@ class TBank {
 // `variant` ("Ques_001_002").
 std::string TaskSection(int task);
 std::string VariantSection(int task, int variant);
+
+// The header store of the bank at `path` exactly as the file holds it;
+// empty for a wrong password.
+LoadResult ReadBankHeader(const std::string& path, const std::string& password, TManual& header);
 
 // Largest header block a bank may carry.
 inline constexpr std::int32_t kMaxBankHeader = 1048576;

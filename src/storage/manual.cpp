@@ -1,5 +1,7 @@
 #include "storage/manual.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace kvizor {
@@ -30,6 +32,75 @@ int FindOrAddSection(TFinder& sections, const std::string& name) {
   int index = 0;
   if (!sections.Search(name, index)) sections.Insert(index, name, std::make_unique<TFinder>());
   return index;
+}
+
+// The part of a line that Search compares: up to and including the first
+// '=', or all of it.
+std::string_view KeyPart(std::string_view text) {
+  const std::size_t eq = text.find('=');
+  return SearchPart(text, eq == std::string_view::npos ? eq : eq + 1);
+}
+
+// An item's key with the item's place in its list.
+struct Keyed {
+  std::string_view key;
+  std::size_t index;
+};
+
+// The places of `count` texts in the order of their keys, equal keys in
+// order of arrival. Input already in order costs one comparison per text.
+template <typename TextOf>
+std::vector<Keyed> OrderByKey(std::size_t count, TextOf text_of) {
+  std::vector<Keyed> order;
+  order.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) order.push_back({KeyPart(text_of(i)), i});
+  const auto less = [](const Keyed& a, const Keyed& b) { return CompareKeys(a.key, b.key) < 0; };
+  if (!std::is_sorted(order.begin(), order.end(), less))
+    std::stable_sort(order.begin(), order.end(), less);
+  return order;
+}
+
+bool SameKey(const std::string& text, std::string_view key) {
+  return CompareKeys(KeyPart(text), key) == 0;
+}
+
+struct ParsedSection {
+  std::string name;
+  std::vector<std::string> lines;  // in the order they came
+};
+
+// One section per name, in order; a repeated name keeps the first spelling
+// and adds its lines after those already there.
+std::vector<ParsedSection> MergeSections(std::vector<ParsedSection>& sections) {
+  std::vector<ParsedSection> merged;
+  merged.reserve(sections.size());
+  const auto name_of = [&](std::size_t i) -> const std::string& { return sections[i].name; };
+  for (const Keyed& place : OrderByKey(sections.size(), name_of)) {
+    ParsedSection& section = sections[place.index];
+    if (merged.empty() || !SameKey(merged.back().name, place.key)) {
+      merged.push_back(std::move(section));
+      continue;
+    }
+    std::vector<std::string>& lines = merged.back().lines;
+    lines.insert(lines.end(), std::make_move_iterator(section.lines.begin()),
+                 std::make_move_iterator(section.lines.end()));
+  }
+  return merged;
+}
+
+// The key lines of one section in order, of equal keys the later.
+std::vector<std::string> KeepLastOfEachKey(std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  kept.reserve(lines.size());
+  const auto line_of = [&](std::size_t i) -> const std::string& { return lines[i]; };
+  for (const Keyed& place : OrderByKey(lines.size(), line_of)) {
+    if (!kept.empty() && SameKey(kept.back(), place.key)) {
+      kept.back() = std::move(lines[place.index]);
+    } else {
+      kept.push_back(std::move(lines[place.index]));
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -147,16 +218,24 @@ void TManual::LoadFromStream(TMemoryStream& stream) {
   if (stream.position < stream.Size()) bytes = stream.bytes.substr(stream.position);
   stream.position = stream.Size();
   Clear();
-  TFinder* current = nullptr;
+  std::vector<ParsedSection> sections;
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == kSectionEnd) {
-      current = &KeysOf(FindOrAddSection(*this, bytes.substr(start, i - start)));
+      sections.push_back({bytes.substr(start, i - start), {}});
       start = i + 1;
-    } else if (bytes[i] == kLineEnd && current != nullptr) {
-      PutLine(*current, bytes.substr(start, i - start));
+    } else if (bytes[i] == kLineEnd && !sections.empty()) {
+      sections.back().lines.push_back(bytes.substr(start, i - start));
       start = i + 1;
     }
+  }
+  // Sorting once and merging gives what inserting each line through Search
+  // would give, without its cost of moving every later line.
+  for (ParsedSection& section : MergeSections(sections)) {
+    auto keys = std::make_unique<TFinder>();
+    for (std::string& line : KeepLastOfEachKey(section.lines))
+      keys->Insert(keys->Count(), std::move(line));
+    Insert(Count(), std::move(section.name), std::move(keys));
   }
 }
 

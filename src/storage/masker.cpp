@@ -1,10 +1,9 @@
 #include "storage/masker.h"
 
-#include <cstdlib>
-
 #include "kvizor/installation_settings.h"
 #include "storage/digest.h"
 #include "storage/packer.h"
+#include "storage/protocol_lock.h"
 #include "storage/read_only_file.h"
 #include "storage/replace_file.h"
 
@@ -15,12 +14,10 @@ constexpr std::int64_t kTableSize = 64;
 
 }  // namespace
 
-void MaskBlock(char* buffer, std::int64_t length, const std::string& key, std::int64_t start) {
-  if (buffer == nullptr || length < 1 || key.empty() || start < 0) return;
+bool MaskBlock(char* buffer, std::int64_t length, const std::string& key, std::int64_t start) {
+  if (buffer == nullptr || length < 1 || key.empty() || start < 0) return true;
   std::string digest;
-  const int code = HashBuffer(kHashSha512, key.data(), key.size(), digest);
-  // Cannot happen for SHA-512 over a text; unmasked output must never leave.
-  if (code != kHashOk) std::exit(code);
+  if (HashBuffer(kHashSha512, key.data(), key.size(), digest) != kHashOk) return false;
   unsigned char table[kTableSize];
   for (std::int64_t i = 0; i < kTableSize; ++i) {
     table[i] = static_cast<unsigned char>(std::stoi(digest.substr(2 * i, 2), nullptr, 16));
@@ -28,6 +25,7 @@ void MaskBlock(char* buffer, std::int64_t length, const std::string& key, std::i
   const std::int64_t origin =
       (start % kTableSize + settings::kMaskOffset % kTableSize) % kTableSize;
   for (std::int64_t i = 0; i < length; ++i) buffer[i] ^= table[(origin + i) % kTableSize];
+  return true;
 }
 
 bool SaveProtocol(const TManual& manual, const std::string& path, const std::string& passphrase) {
@@ -35,25 +33,41 @@ bool SaveProtocol(const TManual& manual, const std::string& path, const std::str
   manual.SaveToStream(plain);
   TMemoryStream packed;
   if (!CompressBlock(plain.bytes.data(), plain.Size(), packed)) return false;
-  MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), passphrase, 0);
-  return ReplaceFileContents(path, packed.bytes);
+  // Unmasked bytes must never reach the disk.
+  if (!MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), passphrase, 0))
+    return false;
+  SessionLockHandover handover(path);
+  if (!ReplaceFileContents(path, packed.bytes, [&handover](const std::string& next) {
+        return handover.LockNext(next);
+      }))
+    return false;
+  handover.Commit();
+  return true;
 }
 
-bool LoadProtocol(TManual& manual, const std::string& path, const std::string& passphrase) {
+LoadResult ReadProtocol(TManual& manual, const std::string& path, const std::string& passphrase) {
   std::string bytes;
   {
     ReadOnlyFile file(path);
-    const std::int64_t size = file.IsOpen() ? file.Size() : -1;
-    if (size < 0) return false;
+    if (!file.IsOpen()) return file.OpenResult();
+    const std::int64_t size = file.Size();
+    if (size < 0) return LoadResult::kUnreadable;
+    if (size > kMaxProtocolFile) return LoadResult::kTooLarge;
     bytes.resize(static_cast<std::size_t>(size));
-    if (!file.ReadFull(bytes.data(), bytes.size())) return false;
+    if (!file.ReadFull(bytes.data(), bytes.size())) return LoadResult::kUnreadable;
   }
-  MaskBlock(bytes.data(), static_cast<std::int64_t>(bytes.size()), passphrase, 0);
+  if (!MaskBlock(bytes.data(), static_cast<std::int64_t>(bytes.size()), passphrase, 0))
+    return LoadResult::kNoMaskTable;
   TMemoryStream plain;
-  if (!DecompressBlock(bytes.data(), bytes.size(), plain)) return false;
+  if (!DecompressBlock(bytes.data(), bytes.size(), plain, kMaxHeaderBytes))
+    return LoadResult::kDamaged;
   plain.Rewind();
   manual.LoadFromStream(plain);
-  return true;
+  return LoadResult::kLoaded;
+}
+
+bool LoadProtocol(TManual& manual, const std::string& path, const std::string& passphrase) {
+  return ReadProtocol(manual, path, passphrase) == LoadResult::kLoaded;
 }
 
 }  // namespace kvizor

@@ -11,9 +11,6 @@ namespace {
 constexpr std::size_t kChunk = 1024;
 constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;
-// No block the station reads is near this; a forged 1 MiB header could
-// otherwise inflate to about a gigabyte.
-constexpr uLong kMaxInflated = 256ul << 20;
 
 // zlib counts input in uInt; blocks beyond that are fed in turns.
 void FeedInput(z_stream& stream, const unsigned char*& next, std::size_t& left) {
@@ -57,11 +54,11 @@ bool CompressBlock(const void* data, std::size_t size, TMemoryStream& out) {
   return deflateEnd(&stream) == Z_OK && ended;
 }
 
-bool DecompressBlock(const void* data, std::size_t size, TMemoryStream& out) {
+bool DecompressBlock(const void* data, std::size_t size, TMemoryStream& out, std::size_t limit) {
   z_stream stream{};
   if (inflateInit2(&stream, kWindowBits) != Z_OK) return false;
-  const bool ended = Drive(stream, data, size, out, [&stream](bool) {
-    return stream.total_out > kMaxInflated ? Z_MEM_ERROR : inflate(&stream, Z_NO_FLUSH);
+  const bool ended = Drive(stream, data, size, out, [&stream, limit](bool) {
+    return stream.total_out > limit ? Z_MEM_ERROR : inflate(&stream, Z_NO_FLUSH);
   });
   return inflateEnd(&stream) == Z_OK && ended;
 }

@@ -9,13 +9,24 @@
 namespace kvizor {
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  // A directory opens for reading but is not a file.
-  if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode))) {
-    ::close(fd_);
-    fd_ = -1;
+  // O_NONBLOCK keeps the open itself from waiting for a pipe's writer;
+  // reads of a regular file ignore it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    open_result_ = errno == ENOENT || errno == ENOTDIR ? LoadResult::kMissing
+                   : errno == ENXIO                    ? LoadResult::kNotAFile
+                                                       : LoadResult::kUnreadable;
+    return;
   }
+  struct stat info {};
+  const bool examined = ::fstat(fd, &info) == 0;
+  if (!examined || !S_ISREG(info.st_mode)) {
+    open_result_ = examined ? LoadResult::kNotAFile : LoadResult::kUnreadable;
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  open_result_ = LoadResult::kLoaded;
 }
 
 ReadOnlyFile::~ReadOnlyFile() {

@@ -1,19 +1,25 @@
 #pragma once
-// An existing file opened for reading, closed on every path.
+// An existing regular file opened for reading, closed on every path.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "storage/load_result.h"
 
 namespace kvizor {
 
 class ReadOnlyFile {
  public:
+  // Anything but a regular file (a pipe, a device, a directory) is refused
+  // before a read could block on it.
   explicit ReadOnlyFile(const std::string& path);
   ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // kLoaded when open, else why not: kMissing, kNotAFile or kUnreadable.
+  LoadResult OpenResult() const { return open_result_; }
   // Size in bytes, or -1 when it cannot be determined.
   std::int64_t Size() const;
   // Moves to an absolute position; false when it is negative or refused.
@@ -28,6 +34,7 @@ class ReadOnlyFile {
 
  private:
   int fd_ = -1;
+  LoadResult open_result_ = LoadResult::kUnreadable;
 };
 
 }  // namespace kvizor

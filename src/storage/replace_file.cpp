@@ -1,8 +1,11 @@
 #include "storage/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "storage/write_all.h"
@@ -10,35 +13,69 @@
 namespace kvizor {
 namespace {
 
+// Tries before giving up on finding a free name; a clash is already rare.
+constexpr int kNameAttempts = 16;
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes the rename itself durable.
-bool SyncDirectory(const std::string& directory) {
+std::string RandomTag() {
+  static std::uint32_t counter = 0;
+  std::uint64_t noise = 0;
+  if (::getrandom(&noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+    // Without the random source the pid and a count still differ; O_EXCL
+    // settles the rest.
+    noise = std::uint64_t{static_cast<std::uint32_t>(::getpid())} << 32 | ++counter;
+  }
+  char tag[24];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(noise));
+  return tag;
+}
+
+// Creates a file of a fresh name beside `path`; O_EXCL guarantees that no
+// other writer, in this process or on another station, shares it.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary = path + "." + RandomTag() + kTemporarySuffix;
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Makes the rename itself durable where the file system allows it.
+void SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp";
-  const int fd =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+bool ReplaceFileContents(const std::string& path, const std::string& bytes,
+                         const BeforeRename& before_rename) {
+  std::string temporary;
+  const int fd = CreateTemporary(path, temporary);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
+  ok = ok && (!before_rename || before_rename(temporary));
   ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return false;
   }
-  return SyncDirectory(DirectoryOf(path));
+  // The new record is in place and readable from here on. Some file
+  // systems cannot sync a directory (EINVAL) or open one for it; the
+  // rename then waits for the next write-back, and reporting a failure
+  // now would only stop a session whose record is already saved.
+  SyncDirectory(DirectoryOf(path));
+  return true;
 }
 
 }  // namespace kvizor

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"hidden form", {kShown, {false, true, true}}, false},
                       GuardCase{"panel not in a form", {kShown, kShown}, false},
                       GuardCase{"button alone", {kShown}, false}, GuardCase{"nothing", {}, false}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& test) {
+      std::string name = test.param.name;
       for (char& c : name) {
         if (c == ' ') c = '_';
       }
@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Odd free space rounds toward zero, also when negative.
         PlacementCase{"odd negative", Box(0, 0, 39, 0, 1, 0, 0), {1, 10, 1, 40}},
         PlacementCase{"tall picture", Box(8, 20, 0, 0, 0, 0, 0), {2, 0, 10, 10}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& test) {
+      std::string name = test.param.name;
       for (char& c : name) {
         if (c == ' ') c = '_';
       }

@@ -311,11 +311,26 @@ class CrashRun {
     }
   }
 
+  // Temporary files "NAME.XXXX.tmp" of the protocol NAME; true when there
+  // were any. Each save has its own, so they are cleared for the next kill.
+  bool RemoveLeftTemporaryFiles() {
+    const std::string prefix = protocol_.filename().string() + ".";
+    bool found = false;
+    for (const auto& entry : fs::directory_iterator(protocol_.parent_path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(prefix) && name.ends_with(".tmp")) {
+        found = true;
+        fs::remove(entry.path());
+      }
+    }
+    return found;
+  }
+
   void CheckAfterKill() {
     have_saved_ = false;
     // A save writes a temporary file beside the protocol and renames it over
     // the protocol; one left behind means the kill landed inside a save.
-    if (fs::exists(fs::path(protocol_.string() + ".tmp"))) ++totals_.kills_inside_save;
+    if (RemoveLeftTemporaryFiles()) ++totals_.kills_inside_save;
     std::error_code error;
     if (!fs::exists(protocol_) || (fs::file_size(protocol_, error) == 0 && moves_.empty())) return;
     Protocol record;

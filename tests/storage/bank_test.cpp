@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/errors.h"
 #include "storage/bank.h"
 #include "storage/digest.h"
+#include "storage/packer.h"
 #include "support/scratch_dir.h"
 
 namespace kvizor {
@@ -181,6 +183,38 @@ TEST_F(BankFile, HeaderLengthLimits) {
   }
   EXPECT_FALSE(bank.Load(dir.Path("missing.tst"), "pw"));
   EXPECT_FALSE(bank.Load(dir.Path(""), "pw"));
+}
+
+TEST_F(BankFile, ReadStatesWhyAFileIsNotABank) {
+  const std::string good = builder.Bytes();
+  builder.director_field = static_cast<std::int32_t>(kMaxPictureBytes + 1);
+  dir.WriteFile("huge-picture.tst", builder.Bytes());
+  dir.WriteFile("cut.tst", good.substr(0, 20));
+  ASSERT_EQ(::mkfifo(dir.Path("fifo.tst").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    LoadResult result;
+  } cases[] = {
+      {Write(good), LoadResult::kLoaded},
+      {dir.Path("missing.tst"), LoadResult::kMissing},
+      {dir.Path("fifo.tst"), LoadResult::kNotAFile},  // must not wait for a writer
+      {dir.Path(""), LoadResult::kNotAFile},
+      {dir.Path("cut.tst"), LoadResult::kDamaged},
+      {dir.Path("huge-picture.tst"), LoadResult::kTooLarge},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bank.Read(c.path, builder.password), c.result) << c.path;
+}
+
+// A header may inflate to 16 MiB and no further: a small forged file must
+// not make the reader build a huge store.
+TEST_F(BankFile, AHeaderInflatingBeyondItsBoundReadsAsNoHeader) {
+  for (const std::size_t pad : {kMaxHeaderBytes - 4096, kMaxHeaderBytes + 4096}) {
+    BankFileBuilder padded;
+    FillSampleBank(padded);
+    padded.header.WriteString("Pad", "k", std::string(pad, 'x'));
+    EXPECT_EQ(bank.Read(Write(padded.Bytes()), padded.password), LoadResult::kLoaded);
+    EXPECT_EQ(bank.Subject, pad < kMaxHeaderBytes ? 1107 : 0) << pad;
+  }
 }
 
 TEST_F(BankFile, InstructionPictureMustBeThereInFull) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,35 @@ TEST(ManualSerialised, LoadingOrdersMergesAndDrops) {
     manual.WriteString("Old", "k", "v");
     Load(manual, c.input);
     EXPECT_EQ(Serialised(manual), c.saved) << c.name;
+  }
+}
+
+// Loading must give the store that writing the same lines one after another
+// gives, whatever their order: sorted, merged, the later of equal keys kept.
+TEST(ManualSerialised, LoadingAnyOrderEqualsWritingLineByLine) {
+  struct Entry {
+    std::string section, key, value;
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < 3000; ++i) {
+    // Section and key names repeat, in other letter cases too.
+    const std::string section = (i % 3 ? "Clip_" : "CLIP_") + std::to_string(i % 700);
+    const std::string key = (i % 5 ? "Key" : "KEY") + std::to_string(i % 11);
+    entries.push_back({section, key, std::to_string(i)});
+  }
+  std::vector<std::vector<Entry>> orders = {entries, {entries.rbegin(), entries.rend()}, entries};
+  std::mt19937 shuffle(20261215);
+  std::shuffle(orders[2].begin(), orders[2].end(), shuffle);
+  for (const auto& order : orders) {
+    TManual written;
+    std::string bytes;
+    for (const Entry& entry : order) {
+      written.WriteString(entry.section, entry.key, entry.value);
+      bytes += entry.section + "\x01" + entry.key + "=" + entry.value + "\x02";
+    }
+    TManual loaded;
+    Load(loaded, bytes);
+    EXPECT_EQ(Serialised(loaded), Serialised(written));
   }
 }
 

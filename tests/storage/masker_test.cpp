@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/cp1251.h"
 #include "storage/digest.h"
 #include "storage/masker.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 namespace kvizor {
@@ -22,6 +24,14 @@ const std::string kPassphrase = settings::kProtocolPassphrase;
 std::string Masked(std::string bytes, const std::string& key, std::int64_t start) {
   MaskBlock(bytes.data(), static_cast<std::int64_t>(bytes.size()), key, start);
   return bytes;
+}
+
+std::vector<std::string> FilesIn(const ScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Root()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string Serialised(const TManual& manual) {
@@ -93,7 +103,7 @@ TEST_F(ProtocolFile, RoundTripsTheRecord) {
   loaded.WriteString("Stale", "k", "v");
   ASSERT_TRUE(LoadProtocol(loaded, path, kPassphrase));
   EXPECT_EQ(Serialised(loaded), Serialised(saved));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"005-012.p"});
 }
 
 TEST_F(ProtocolFile, StartsWithTheMaskedZlibHeader) {
@@ -168,7 +178,7 @@ class FailedSave : public ProtocolFile {
     TManual loaded;
     ASSERT_TRUE(LoadProtocol(loaded, path, kPassphrase));
     EXPECT_EQ(Serialised(loaded), Serialised(old_record));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"005-012.p"});
   }
   TManual old_record, new_record;
 };
@@ -176,24 +186,50 @@ class FailedSave : public ProtocolFile {
 TEST_F(FailedSave, WriteCutShortLeavesTheOldRecord) {
   // Files may grow only to 16 bytes: the write of the new record fails
   // part-way, as on a full disk.
-  rlimit saved_limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  const auto saved_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved_limit;
-  small.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveProtocol(new_record, path, kPassphrase);
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  signal(SIGXFSZ, saved_handler);
+  bool saved = true;
+  {
+    const testing::FileSizeLimit full_disk(16);
+    saved = SaveProtocol(new_record, path, kPassphrase);
+  }
   EXPECT_FALSE(saved);
   ExpectOldRecordIntact();
 }
 
-TEST_F(FailedSave, UnwritableTemporaryLeavesTheOldRecord) {
-  std::filesystem::create_directory(path + ".tmp");
-  EXPECT_FALSE(SaveProtocol(new_record, path, kPassphrase));
-  std::filesystem::remove(path + ".tmp");
-  ExpectOldRecordIntact();
+TEST_F(ProtocolFile, SaveLeavesAnotherWritersTemporaryFileAlone) {
+  dir.WriteFile("005-012.p.tmp", "someone else's");
+  TManual saved;
+  FillRecord(saved);
+  ASSERT_TRUE(SaveProtocol(saved, path, kPassphrase));
+  EXPECT_EQ(dir.ReadFile("005-012.p.tmp"), "someone else's");
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"005-012.p", "005-012.p.tmp"}));
+}
+
+TEST_F(ProtocolFile, LoadStatesWhyAFileIsNotAProtocol) {
+  TManual saved;
+  FillRecord(saved);
+  ASSERT_TRUE(SaveProtocol(saved, dir.Path("good.p"), kPassphrase));
+  ASSERT_EQ(::mkfifo(dir.Path("fifo.p").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.Path("folder.p"));
+  dir.WriteFile("cut.p", dir.ReadFile("good.p").substr(0, 10));
+  {
+    // Sparse: larger than any protocol, yet it takes no room on disk.
+    std::ofstream huge(dir.Path("huge.p"), std::ios::binary);
+    huge.seekp(std::int64_t{3} << 30);
+    huge.put('\0');
+  }
+  const struct {
+    std::string path;
+    LoadResult result;
+  } cases[] = {
+      {dir.Path("good.p"), LoadResult::kLoaded},     {dir.Path("missing.p"), LoadResult::kMissing},
+      {dir.Path("fifo.p"), LoadResult::kNotAFile},  // must not wait for a writer
+      {dir.Path("folder.p"), LoadResult::kNotAFile}, {"/dev/zero", LoadResult::kNotAFile},
+      {dir.Path("huge.p"), LoadResult::kTooLarge},   {dir.Path("cut.p"), LoadResult::kDamaged},
+  };
+  for (const auto& c : cases) {
+    TManual store;
+    EXPECT_EQ(ReadProtocol(store, c.path, kPassphrase), c.result) << c.path;
+  }
 }
 
 }  // namespace

@@ -67,14 +67,25 @@ TEST(Packer, RejectsDamagedStreams) {
   }
 }
 
-TEST(Packer, RefusesABlockThatInflatesBeyondAnyRealRecord) {
-  // About 260 KiB of zlib data that would unpack to 257 MiB of zeros.
-  const std::string bomb = Pack(std::string((257u << 20), '\0'));
-  ASSERT_LT(bomb.size(), 1u << 20);
-  std::string bytes;
-  EXPECT_FALSE(Unpack(bomb, bytes));
-  EXPECT_LE(bytes.size(), (256u << 20) + 1024u);
-  EXPECT_TRUE(Unpack(Pack(std::string(1u << 20, '\0')), bytes));
+TEST(Packer, RefusesABlockThatInflatesBeyondItsBound) {
+  // Zeros: some KiB of zlib data stand for many MiB.
+  const struct {
+    std::size_t limit;
+    std::size_t inflated;
+    bool unpacks;
+  } cases[] = {
+      {kMaxPictureBytes, kMaxPictureBytes + (1u << 20), false},
+      {kMaxPictureBytes, kMaxPictureBytes, true},
+      {kMaxHeaderBytes, kMaxHeaderBytes + (1u << 20), false},
+      {kMaxHeaderBytes, kMaxHeaderBytes, true},
+  };
+  for (const auto& c : cases) {
+    const std::string packed = Pack(std::string(c.inflated, '\0'));
+    TMemoryStream out;
+    EXPECT_EQ(DecompressBlock(packed.data(), packed.size(), out, c.limit), c.unpacks)
+        << c.inflated << " within " << c.limit;
+    EXPECT_LE(out.Size(), c.limit + 1024u);
+  }
 }
 
 TEST(Packer, IgnoresBytesAfterTheStream) {

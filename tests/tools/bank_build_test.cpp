@@ -175,6 +175,12 @@ TEST_F(BuiltBank, InfoChecksEveryPictureAndTheTrailer) {
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.out.find("не распаковывается"), std::string::npos) << bad.out;
   EXPECT_NE(bad.out.find("НЕ СОВПАДАЕТ"), std::string::npos) << bad.out;
+  const ToolRun json = RunTool({"bank-info", bank_, "--password", "abc1", "--json"});
+  EXPECT_EQ(json.code, 1);
+  for (const char* fragment :
+       {"{\"section\": \"Test\", \"ok\": true, \"state\": \"в порядке\"}",
+        "{\"section\": \"Ques_002_001\", \"ok\": false, \"state\": \"не распаковывается\"}"})
+    EXPECT_NE(json.out.find(fragment), std::string::npos) << fragment << "\n" << json.out;
 }
 
 TEST_F(BuiltBank, WrongPasswordIsReportedAsTheStationDoes) {
@@ -258,10 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
                     kHead +
                         [] {
                           std::string tasks;
-                          for (int t = 1; t <= 1025; ++t) {
+                          for (int number = 1; number <= 1025; ++number) {
                             char task[64];
                             std::snprintf(task, sizeof task,
-                                          "[Task_%03d]\n[Ques_%03d_001]\nAnswer=1\nText=q\n", t, t);
+                                          "[Task_%03d]\n[Ques_%03d_001]\nAnswer=1\nText=q\n",
+                                          number, number);
                             tasks += task;
                           }
                           return tasks;
@@ -285,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "2:", "не равен 0"},
         RefusalCase{"KeyOutsideSection", "Subject=1\n" + kHead + kTask, "1:", "вне раздела"},
         RefusalCase{"NotKeyValue", kHead + "Progress\n" + kTask, "5:", "Ключ=Значение"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.name); });
 
 TEST(BankRefusalBoth, PictureAndTextTogether) {
   ScratchDir folder;
@@ -352,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kHead + "[Task_001]\n[Ques_001_001]\nSortID=2\nTypeID=4\nAnswer=-12\nText=q\n"},
         AcceptCase{"LongPictureText", kHead + "[Task_001]\n[Ques_001_001]\nAnswer=1\nText=" +
                                           std::string(3000, 'w') + " ∑ ; #\n"}),
-    [](const ::testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AcceptCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kvizor::testing

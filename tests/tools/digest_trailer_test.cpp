@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ToolDigest,
     ::testing::Values(DigestCase{"md5", "abc", {}, "900150983cd24fb0d6963f7d28e17f72"},
                       DigestCase{"259", "abc", {}, "900150983cd24fb0d6963f7d28e17f72"},
+                      DigestCase{"MD5", "abc", {}, "900150983cd24fb0d6963f7d28e17f72"},
+                      DigestCase{"Crc32-BZip2", "abc", {}, "73bb8c64"},
                       DigestCase{"md2", "abc", {}, "da853b0d3f88d99b30283a69e6ded6bb"},
                       DigestCase{"crc32", "abc", {}, "c2412435"},
                       DigestCase{"crc32-bzip2", "abc", {}, "73bb8c64"},
@@ -85,6 +87,12 @@ TEST(ToolTrailer, AddedTrailerChecksAndAnyChangeBreaksIt) {
 
 TEST(ToolTrailer, MissingOrShortFilesFail) {
   ScratchDir folder;
+  // A trailer alone would fail its own check.
+  const std::string empty = folder.WriteFile("empty", "");
+  const ToolRun add_to_empty = RunTool({"trailer-add", empty});
+  EXPECT_EQ(add_to_empty.code, 1);
+  EXPECT_NE(add_to_empty.err.find("Файл пуст"), std::string::npos) << add_to_empty.err;
+  EXPECT_EQ(ReadWholeFile(empty), "");
   EXPECT_EQ(RunTool({"trailer-add", folder.Path("missing")}).code, 1);
   EXPECT_EQ(RunTool({"trailer-check", folder.Path("missing")}).code, 1);
   EXPECT_EQ(RunTool({"trailer-check", folder.WriteFile("short", std::string(64, 'x'))}).code, 1);

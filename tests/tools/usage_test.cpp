@@ -56,5 +56,11 @@ TEST(ToolHelp, EverySubcommandDescribesItself) {
   }
 }
 
+TEST(ToolVersion, PrintsTheProgramsVersion) {
+  const ToolRun run = RunTool({"--version"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out.rfind("kvizor-tool 1.", 0), 0u) << run.out;
+}
+
 }  // namespace
 }  // namespace kvizor::testing

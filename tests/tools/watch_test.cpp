@@ -104,7 +104,7 @@ TEST(RoomScan, ReadsOnlyFilesWhoseTimeOrSizeChanged) {
   EXPECT_EQ(scan.Refresh(), 9u);
   EXPECT_EQ(scan.Refresh(), 0u);
   SetSavedSecondsAgo(folder.Path("001-002.p"), 30);  // same size, new time
-  folder.WriteFile("004-003.p", "x");                    // grown (and now unreadable)
+  folder.WriteFile("004-003.p", "x");                // grown (and now unreadable)
   std::filesystem::remove(folder.Path("002-002.p"));
   EXPECT_EQ(scan.Refresh(), 2u);
   const auto lines = scan.Lines();

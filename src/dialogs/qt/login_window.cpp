@@ -11,8 +11,8 @@
 #include <QScreen>
 
 #include "controls/qor_btn.h"
-#include "dialogs/qt/dialog_parts.h"
 #include "controls/qt/key_filter.h"
+#include "dialogs/qt/dialog_parts.h"
 #include "dialogs/validators.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "controls/qor_btn.h"
-#include "dialogs/qt/dialog_parts.h"
 #include "controls/qt/key_filter.h"
+#include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
 #include "platform/qt/guarded.h"

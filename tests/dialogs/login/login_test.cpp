@@ -1,6 +1,8 @@
 #include "dialogs/login.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include "platform/probes_standin.h"
 #include "shell/master.h"
 #include "storage/digest.h"
+#include "storage/protocol_lock.h"
+#include "support/file_size_limit.h"
 #include "support/raised_message.h"
 #include "support/scratch_dir.h"
 #include "support/test_doubles.h"
@@ -422,6 +426,25 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
   }
 }
 
+// Two stations set up with the same numbers: the second one's login is
+// refused while the first runs the session.
+TEST_F(ResumeTest, ASessionRunningElsewhereIsRefused) {
+  Recorded(31, "");
+  UnlockSessionProtocol();  // the first station is another process
+  const int other_station = ::open(ProtPath("002-003.p").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other_station, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(other_station, F_OFD_SETLK, &lock), 0);
+  const std::string error =
+      testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); });
+  ::close(other_station);
+  EXPECT_EQ(error, "Не могу открыть файл\n" + ProtPath("002-003.p"));
+  EXPECT_TRUE(boxes_.shown.empty()) << "no resume question";
+  EXPECT_EQ(Master->Stage, 0);
+}
+
 TEST_F(ResumeTest, UnreadableProtocolIsReported) {
   PutBank("math");
   WriteFile(ProtPath("002-003.p"), "damaged");
@@ -433,16 +456,19 @@ TEST_F(ResumeTest, UnreadableProtocolIsReported) {
 // file behind that would block every later login with the same numbers.
 TEST_F(LoginTest, FailedFirstSaveLeavesNoEmptyProtocol) {
   PutBank("math");
-  const fs::path blocker = ProtPath("002-003.p.tmp");
-  fs::create_directories(blocker / "x");  // the save's temporary file cannot be made
   LoginLogic& logic = Typed("abc", "002", "003");
-  EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }),
-            "Не могу сохранить файл\n" + ProtPath("002-003.p"));
+  std::string error;
+  {
+    // Files may grow only to 16 bytes, as on a full disk: the empty
+    // protocol file is made, the record does not fit.
+    const testing::FileSizeLimit full_disk(16);
+    error = testing::RaisedMessage([&] { logic.AcceptClick(); });
+  }
+  EXPECT_EQ(error, "Не могу сохранить файл\n" + ProtPath("002-003.p"));
   EXPECT_FALSE(fs::exists(ProtPath("002-003.p")));
   EXPECT_EQ(Master->Stage, 0);
   EXPECT_FALSE(view_.closed.has_value());
 
-  fs::remove_all(blocker);
   logic.AcceptClick();
   EXPECT_EQ(view_.closed, true);
   EXPECT_EQ(Master->Stage, 11);

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitRuleTest,
                                            ExitCase{"AllSeenNoMinimum", 0, 3, 0, true},
                                            ExitCase{"OneAnswerShortOfMinimum", 4, 3, 2, false},
                                            ExitCase{"MinimumLessOneReached", 3, 3, 2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LeaderTest, TimeLimitEndsOnlyBeyondTheLimit) {
   Start({.counter = 3, .maxi_time = 1});

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
                  false,
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LeaderTest, MarkingBringsTheBarBackToTheTasksPage) {
   Start({.counter = 25, .jump = 1});

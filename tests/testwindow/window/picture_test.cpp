@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .compression = 1,
                     .pixel_data = Bytes({200, 1, 0, 1})},
                    {kGreen, kGreen}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeBitmapRefuses, DamagedOrForeignFiles) {
   const std::string good = BuildBitmap({.width = 2, .height = 2, .bits = 24, .rows = {1, 2, 3, 4}});

@@ -1,0 +1,61 @@
+// A bank's plain header text (its sections, the picture table of Director,
+// Offset and Length included) and the bytes behind it. The target
+// compresses and masks the header itself, so that inputs reach the count
+// budget, the picture table and LoadQues instead of dying at zlib's
+// checksum; every picture that loads is unpacked and decoded as the test
+// window would.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "platform/errors.h"
+#include "storage/bank.h"
+#include "storage/masker.h"
+#include "storage/packer.h"
+#include "testwindow/picture.h"
+
+namespace {
+
+std::string LittleEndian32(std::size_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+void ShowPicture(const std::string& compressed) {
+  kvizor::TMemoryStream unpacked;
+  kvizor::RgbaImage image;
+  if (kvizor::DecompressBlock(compressed.data(), compressed.size(), unpacked) &&
+      kvizor::DecodeBitmap(unpacked.bytes, image))
+    kvizor::MakeBottomLeftTransparent(image);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string password = input.ConsumeBool() ? "pw" : "";
+  const std::string header = input.ConsumeRandomLengthString(size);
+  const std::string body = input.ConsumeRemainingBytesAsString();
+  kvizor::TMemoryStream packed;
+  if (!kvizor::CompressBlock(header.data(), header.size(), packed)) return 0;
+  kvizor::MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), password, 0);
+  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_bank_header", ".tst");
+  const std::string bytes = LittleEndian32(packed.Size()) + packed.bytes + body;
+  if (!kvizor::fuzz::WriteScratch(path, bytes.data(), bytes.size())) return 0;
+  kvizor::TBank bank;
+  try {
+    if (bank.Read(path, password) != kvizor::LoadResult::kLoaded) return 0;
+    ShowPicture(bank.Director);
+    for (auto& task : bank.Tasks) {
+      for (auto& variant : task->Variants) {
+        if (bank.LoadQues(path, *variant)) ShowPicture(variant->Picture.bytes);
+      }
+    }
+  } catch (const kvizor::KvizorError&) {
+  }
+  return 0;
+}
