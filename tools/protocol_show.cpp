@@ -9,15 +9,23 @@
 namespace kvizor::tool {
 
 const char kProtocolShowUsage[] =
-    "Использование: kvizor-tool protocol-show ФАЙЛ [--json]\n\n"
+    "Использование: kvizor-tool protocol-show ФАЙЛ [--json] [--show-password]\n\n"
     "Расшифровывает файл протокола (NNN-NNN.p) и печатает все его разделы и ключи.\n"
-    "  --json   один объект {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}} в UTF-8\n";
+    "Пароль теста ([Test] PassWord) заменён звёздочками, чтобы его не узнал каждый,\n"
+    "кто собирает протоколы.\n"
+    "  --json            один объект {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}} в UTF-8\n"
+    "  --show-password   показать пароль теста как есть\n";
 
 int RunProtocolShow(const Arguments& argv) {
-  const Args args(argv, {.switches = {"json"}, .min_positional = 1, .max_positional = 1});
+  const Args args(
+      argv, {.switches = {"json", "show-password"}, .min_positional = 1, .max_positional = 1});
   const std::string& path = args.Positional()[0];
   TManual store;
   ReadProtocolFile(path, store);
+  // Whoever collects protocol files would otherwise learn the bank's
+  // password from every one of them.
+  if (!args.Has("show-password") && !store.ReadString("Test", "PassWord", "").empty())
+    store.WriteString("Test", "PassWord", "********");
   const std::string text = args.Has("json") ? StoreAsJson(store) + "\n" : StoreAsText(store);
   std::fputs(text.c_str(), stdout);
   return 0;

@@ -222,6 +222,12 @@ void LoginLogic::OpenBank() {
     view_.Focus(LoginControl::kTest);
     RaiseCannot("открыть тест"_cp, Shown(master_.TestFile));
   }
+  // A damaged picture would only show when its task comes up, in the middle
+  // of a session; the trailer finds any damage before the session starts.
+  if (!CheckTrailer(master_.TestFile)) {
+    view_.Focus(LoginControl::kTest);
+    RaiseError("Тест повреждён и не может быть проведён."_cp, Shown(master_.TestFile));
+  }
   if (bank.Subject == 0) {
     view_.Focus(LoginControl::kPass);
     view_.SelectAll(LoginField::kPass);

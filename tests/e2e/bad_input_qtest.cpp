@@ -156,13 +156,13 @@ class BadInputTest : public QObject {
         expected = "Не могу открыть тест\n" + BankPath(plan.bank);
         break;
       case Fault::kDamagedHeader:
-        // The header is masked with the password: a damaged one cannot be
-        // told from a wrong password.
+        // The header is masked with the password, but the trailer tells a
+        // damaged bank from a wrong password.
         plan.bank = "e2e-bad-damaged";
         fs::copy_file(BankPath(bank.name), BankPath(plan.bank),
                       fs::copy_options::overwrite_existing);
         Damage(BankPath(plan.bank));
-        expected = "Неправильный пароль.";
+        expected = "Тест повреждён и не может быть проведён.\n" + BankPath(plan.bank);
         break;
       case Fault::kWrongPassword:
         plan.password = "good2";
@@ -199,9 +199,9 @@ class BadInputTest : public QObject {
         plan.bank = "e2e-bad-cut";
         fs::copy_file(BankPath(bank.name), BankPath(plan.bank),
                       fs::copy_options::overwrite_existing);
+        // Refused at the login, not at the task whose picture is missing.
         CutLastPicture(BankPath(plan.bank), bank.password);
-        session_runs = true;
-        expected = "Не могу открыть тест\n" + BankPath(plan.bank);
+        expected = "Тест повреждён и не может быть проведён.\n" + BankPath(plan.bank);
         break;
     }
     if (fs::exists(protocol)) before = FileBytes(protocol);

@@ -56,6 +56,33 @@ TEST(ProtocolShow, PrintsEverySectionInUtf8) {
     EXPECT_NE(json.out.find(fragment), std::string::npos) << fragment << "\n" << json.out;
 }
 
+// Everyone who collects protocol files would learn the bank's password.
+TEST(ProtocolShow, HidesTheBankPasswordUnlessAsked) {
+  ScratchDir folder;
+  const std::string path = WriteProtocol(folder, "005-012.p", [](TManual& store) {
+    FillFinishedSession(store);
+    store.WriteString("Test", "PassWord", "tajna7");
+  });
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"protocol-show", path}, "PassWord=********\n"},
+      {{"protocol-show", path, "--json"}, "\"PassWord\": \"********\""},
+      {{"protocol-show", path, "--show-password"}, "PassWord=tajna7\n"},
+      {{"protocol-show", path, "--json", "--show-password"}, "\"PassWord\": \"tajna7\""},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.shown << "\n" << run.out;
+    if (c.args.back() != "--show-password") {
+      EXPECT_EQ(run.out.find("tajna7"), std::string::npos) << run.out;
+    }
+  }
+}
+
 TEST(ProtocolShow, DamagedFilesAreRefused) {
   ScratchDir folder;
   const std::string path = WriteProtocol(folder, "005-012.p", FillFinishedSession);

@@ -235,6 +235,37 @@ TEST_F(LoginTest, BankTheTaskOrderCannotServeIsRefused) {
   }
 }
 
+// Damage anywhere in the bank, even in a picture the header does not cover,
+// stops the session before it starts.
+TEST_F(LoginTest, BankWhoseTrailerFailsIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(testing::BankFileBuilder&)> change;
+    bool flip_a_picture_byte;
+  };
+  const Case cases[] = {
+      {"a byte of the instruction picture flipped", {}, true},
+      {"no trailer", [](testing::BankFileBuilder& bank) { bank.with_trailer = false; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutBank("math", 2, c.change);
+    if (c.flip_a_picture_byte) {
+      std::fstream file(BankPath("math"), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekg(-65, std::ios::end);
+      const char byte = static_cast<char>(file.get() ^ 0x01);
+      file.seekp(-65, std::ios::end);
+      file.put(byte);
+    }
+    view_ = FakeLoginView();
+    LoginLogic& logic = Typed("abc", "001", "001");
+    EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }),
+              "Тест повреждён и не может быть проведён.\n" + BankPath("math"));
+    EXPECT_EQ(view_.focus, LoginControl::kTest);
+    EXPECT_TRUE(fs::is_empty(root_ / "cur"));
+  }
+}
+
 TEST_F(LoginTest, NewSessionFillsTheRecordAndEntersRegistration) {
   PutBank("math");
   probes_.drives[BankPath("math")] = kDriveRemovable;
