@@ -77,8 +77,9 @@ TEST(ProtocolShow, HidesTheBankPasswordUnlessAsked) {
     const ToolRun run = RunTool(c.args);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.shown << "\n" << run.out;
-    if (c.args.back() != "--show-password")
+    if (c.args.back() != "--show-password") {
       EXPECT_EQ(run.out.find("tajna7"), std::string::npos) << run.out;
+    }
   }
 }
 
