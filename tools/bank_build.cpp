@@ -1,6 +1,9 @@
 // bank-build: a test bank file from a folder with bank.ini and pictures.
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -18,8 +21,10 @@
 namespace kvizor::tool {
 
 const char kBankBuildUsage[] =
-    "Использование: kvizor-tool bank-build ПАПКА ВЫХОД.tst [--password ПАРОЛЬ]\n\n"
-    "Собирает банк заданий из ПАПКА/bank.ini (UTF-8) и рисунков рядом с ним.\n"
+    "Использование: kvizor-tool bank-build ПАПКА|bank.ini ВЫХОД.tst [--password ПАРОЛЬ]\n\n"
+    "Собирает банк заданий из ПАПКА/bank.ini (или из названного файла .ini, UTF-8)\n"
+    "и рисунков рядом с ним. Предупреждает (но собирает) о рисунке больше видимой\n"
+    "без прокрутки области 590×310 и о MaxiTime больше суток.\n"
     "Разделы: [Bank] Subject, Comment, Counter; [Test] PassWord, Formular, Question,\n"
     "Exchange, Progress, MaxiTime, MiniTask, StdError, RawScore, FinScore и\n"
     "Instruction=ФАЙЛ или Text=ТЕКСТ; [Task_001] Choice, Weight, Number;\n"
@@ -105,16 +110,36 @@ void WriteBank(const std::string& path, const std::string& bytes) {
   if (error) fail("Не могу записать файл\n" + path);
 }
 
+// A limit beyond a day is most likely seconds typed for minutes.
+void WarnIfLongerThanADay(const BankSource& source) {
+  constexpr int kMinutesInADay = 24 * 60;
+  for (const HeaderEntry& entry : source.header) {
+    if (strcasecmp(entry.section.c_str(), "Test") != 0 ||
+        strcasecmp(entry.key.c_str(), "MaxiTime") != 0)
+      continue;
+    const int minutes = std::atoi(entry.value.c_str());
+    if (minutes > kMinutesInADay)
+      std::fprintf(stderr,
+                   "Предупреждение: MaxiTime=%d минут - больше суток; время теста задаётся в "
+                   "минутах\n",
+                   minutes);
+  }
+}
+
 }  // namespace
 
 int RunBankBuild(const Arguments& argv) {
   const Args args(argv, {.valued = {"password"}, .min_positional = 2, .max_positional = 2});
-  const std::string& folder = args.Positional()[0];
+  // The source is a folder with its bank.ini, or the .ini file itself.
+  const std::filesystem::path named = args.Positional()[0];
+  const bool names_file = std::filesystem::is_regular_file(named);
+  const std::filesystem::path ini = names_file ? named : named / "bank.ini";
+  const std::string folder = names_file ? ini.parent_path().string() : named.string();
   const std::string& out = args.Positional()[1];
   const std::optional<std::string> given = args.Value("password");
   if (given) CheckedPassword(*given);
-  const BankSource source =
-      CheckBankSource(ReadIniSource((std::filesystem::path(folder) / "bank.ini").string()), folder);
+  const BankSource source = CheckBankSource(ReadIniSource(ini.string()), folder);
+  WarnIfLongerThanADay(source);
   if (!given && source.password.empty())
     throw Failure("Нет пароля: задайте [Test] PassWord или --password");
   const std::string password = given ? *given : source.password;

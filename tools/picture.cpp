@@ -19,6 +19,19 @@ namespace {
 constexpr int kTextWidth = 560;
 constexpr int kMargin = 20;
 constexpr int kFontPixels = 16;
+// What the task area shows without scrolling at the test window's smallest
+// size.
+constexpr int kViewWidth = 590, kViewHeight = 310;
+
+// A picture beyond the view still works (the examinee scrolls), so the
+// author is only told.
+void WarnIfBeyondView(const QSize& size, const std::string& where) {
+  if (size.width() <= kViewWidth && size.height() <= kViewHeight) return;
+  std::fprintf(stderr,
+               "Предупреждение: %sрисунок %d×%d больше, чем видно без прокрутки "
+               "(%d×%d): экзаменуемому придётся его прокручивать\n",
+               where.c_str(), size.width(), size.height(), kViewWidth, kViewHeight);
+}
 
 // Qt's own chatter (missing runtime directory and the like) is no news to
 // the user of a command-line tool; only critical messages get through.
@@ -63,6 +76,9 @@ std::string RenderText(const PictureSource& source) {
   painter.setPen(QColor(0x20, 0x20, 0x20));
   painter.drawText(QRect(kMargin, kMargin, kTextWidth, bounds.height()), flags, text);
   painter.end();
+  // The drawn width is the tool's own; only a text too long for the view
+  // is the author's to shorten.
+  WarnIfBeyondView(QSize(kViewWidth, image.height()), source.where);
   return BmpBytes(image, source.where);
 }
 
@@ -74,6 +90,7 @@ std::string ConvertFile(const PictureSource& source) {
   QImage image;
   if (!image.loadFromData(bytes))
     throw Failure(source.where + "файл рисунка не читается как изображение: " + source.file);
+  WarnIfBeyondView(image.size(), source.where);
   if (bytes.startsWith("BM"))
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (image.hasAlphaChannel()) {

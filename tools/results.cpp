@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "platform/cp1251.h"
 #include "protocol_file.h"
+#include "session_stage.h"
 #include "shell/master.h"
 #include "storage/manual.h"
 
@@ -22,8 +23,9 @@ namespace kvizor::tool {
 const char kResultsUsage[] =
     "Использование: kvizor-tool results ПАПКА [--csv ФАЙЛ | --json]\n\n"
     "Читает все файлы протоколов *.p папки и выводит по строке на сеанс: станция,\n"
-    "участник, ФИО, предмет, комментарий, достигнутый этап, число представленных\n"
-    "заданий, верных ответов и балл, затраченные минуты, начало и конец сеанса.\n"
+    "участник (по три цифры), ФИО, предмет, комментарий, достигнутый этап (номер\n"
+    "и словами), число представленных заданий, верных ответов и балл, затраченные\n"
+    "минуты, начало и конец сеанса.\n"
     "Нечитаемый файл даёт строку с причиной. Без параметров - CSV на стандартный вывод.\n"
     "  --csv ФАЙЛ   записать CSV (UTF-8, первая строка - заголовки) в ФАЙЛ\n"
     "  --json       список объектов\n";
@@ -31,8 +33,8 @@ const char kResultsUsage[] =
 namespace {
 
 struct Row {
-  std::string file, read, reason, station, participant, name, subject, comment, stage, tasks,
-      correct, score, minutes, started, finished;  // UTF-8
+  std::string file, read, reason, station, participant, name, subject, comment, stage, stage_name,
+      tasks, correct, score, minutes, started, finished;  // UTF-8
   bool readable = false;
 };
 
@@ -50,6 +52,7 @@ const Column kColumns[] = {
     {"Предмет", "subject", &Row::subject},
     {"Комментарий", "comment", &Row::comment},
     {"Этап", "stage", &Row::stage},
+    {"Этап словами", "stage_name", &Row::stage_name},
     {"Заданий", "tasks", &Row::tasks},
     {"Верных", "correct", &Row::correct},
     {"Балл", "score", &Row::score},
@@ -62,6 +65,14 @@ const Column kColumns[] = {
 
 std::string Text(TManual& store, const std::string& section, const std::string& key) {
   return Utf8FromCp1251(store.ReadString(section, key, ""));
+}
+
+// Station and participant numbers as the file names and the windows show
+// them, 005 rather than 5, in readable and damaged rows alike.
+std::string ThreeDigits(const std::string& number) {
+  const bool digits = !number.empty() && number.size() < 3 &&
+                      number.find_first_not_of("0123456789") == std::string::npos;
+  return digits ? std::string(3 - number.size(), '0') + number : number;
 }
 
 // The totals the result window shows: the newest clip that has been scored.
@@ -104,12 +115,13 @@ Row ReadRow(const std::filesystem::path& path) {
   }
   row.readable = true;
   row.read = "да";
-  row.station = Text(store, "Info", "Host");
-  row.participant = Text(store, "Info", "User");
+  row.station = ThreeDigits(Text(store, "Info", "Host"));
+  row.participant = ThreeDigits(Text(store, "Info", "User"));
   row.name = Text(store, "Formular", "Fio");
   row.subject = Text(store, "Bank", "Subject");
   row.comment = Text(store, "Bank", "Comment");
   row.stage = Text(store, "Info", "Step");
+  row.stage_name = StageWord(store);
   row.started = Text(store, "Step00", "Launch");
   row.finished = Text(store, "Step00", "Finish");
   FillTotals(store, row);

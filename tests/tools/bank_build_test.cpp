@@ -213,6 +213,56 @@ struct RefusalCase {
 const std::string kHead = "[Bank]\nSubject=1\n[Test]\nPassWord=ab\n";                  // lines 1-4
 const std::string kTask = "[Task_001]\n[Ques_001_001]\nSortID=0\nAnswer=1\nText=q\n";  // lines 5-9
 
+// A grey 24-bit bitmap of any size.
+std::string GreyBmp(int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const std::string pixels(static_cast<std::size_t>(row) * height, '\x80');
+  return "BM" + Le(54 + pixels.size(), 4) + Le(0, 4) + Le(54, 4) + Le(40, 4) + Le(width, 4) +
+         Le(height, 4) + Le(1, 2) + Le(24, 2) + Le(0, 4) + Le(pixels.size(), 4) + Le(2835, 4) +
+         Le(2835, 4) + Le(0, 4) + Le(0, 4) + pixels;
+}
+
+// What the examinee would have to scroll, or a limit in seconds typed for
+// minutes, is told but built.
+TEST(BankBuildWarnings, TellWithoutRefusing) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* warning;  // nullptr: none expected
+  };
+  const std::string picture_task =
+      "[Task_001]\n[Ques_001_001]\nSortID=0\nAnswer=1\nPicture=p.bmp\n";
+  const Case cases[] = {
+      {"an ordinary bank", kHead + kTask, nullptr},
+      {"a picture of 591 × 10", kHead + picture_task, "591×10"},
+      {"MaxiTime of 1500 minutes", kHead + "MaxiTime=1500\n" + kTask, "MaxiTime=1500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir folder;
+    folder.WriteFile("src/bank.ini", c.source);
+    folder.WriteFile("src/p.bmp", GreyBmp(591, 10));
+    const ToolRun run = RunTool({"bank-build", folder.Path("src"), folder.Path("b.tst")});
+    EXPECT_EQ(run.code, 0) << run.err;
+    if (c.warning) {
+      EXPECT_NE(run.err.find("Предупреждение"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+TEST(BankBuildSource, TheIniFileMayBeNamedInsteadOfItsFolder) {
+  ScratchDir folder;
+  const std::string ini = folder.WriteFile("src/exam.ini", kHead + kTask);
+  const ToolRun run = RunTool({"bank-build", ini, folder.Path("b.tst")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  TBank bank;
+  ASSERT_TRUE(bank.Load(folder.Path("b.tst"), "ab"));
+  EXPECT_EQ(bank.Subject, 1);
+}
+
 void PrintTo(const RefusalCase& c, std::ostream* os) {
   *os << c.name;
 }

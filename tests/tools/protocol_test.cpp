@@ -24,6 +24,7 @@ void FillFinishedSession(TManual& store) {
   store.WriteString("Formular", "Fio", Cp1251FromUtf8("Иванова Анна"));
   store.WriteString("Step00", "Launch", "2026.12.15 09:00:00");
   store.WriteString("Step00", "Finish", "2026.12.15 09:03:05");
+  store.WriteString("Step31", "Finish", "2026.12.15 09:03:05");
   store.WriteString("Clip_001", "Mark", "1");
   store.WriteString("Clip_001", "Ball", "50");
   store.WriteString("Clip_002", "Mark", "2");
@@ -109,6 +110,7 @@ void FillUnfinishedRegistration(TManual& store) {
 void FillUnscoredNewestClip(TManual& store) {
   FillFinishedSession(store);
   store.WriteString("Info", "User", "14");
+  store.WriteString("Step31", "Finish", "");  // still in the test
   store.WriteString("Info", "Clip", "3");
   store.WriteString("Clip_003", "Mark", "9");
 }
@@ -131,13 +133,13 @@ TEST_F(Results, CsvHasOneQuotedRowPerFileAndReasonsForBadOnes) {
   ASSERT_EQ(run.code, 0) << run.err;
   const std::string csv = ReadWholeFile(csv_path);
   const std::string lines[] = {
-      "Файл,Станция,Участник,ФИО,Предмет,Комментарий,Этап,Заданий,Верных,Балл,Минут,Начало,Конец,"
-      "Прочитан,Причина\r\n",
-      "005-012.p,5,12,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,2,2,100,3,2026.12.15 09:00:00,"
-      "2026.12.15 09:03:05,да,\r\n",
-      "005-013.p,5,13,,,,11,0,0,0,0,2026.12.15 10:00:00,,да,\r\n",
-      "005-014.p,5,14,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,2,2,100,3,",
-      "005-015.p,005,015,,,,,,,,,,,нет,Файл протокола повреждён или записан на другой "
+      "Файл,Станция,Участник,ФИО,Предмет,Комментарий,Этап,Этап словами,Заданий,Верных,Балл,Минут,"
+      "Начало,Конец,Прочитан,Причина\r\n",
+      "005-012.p,005,012,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,результат,2,2,100,3,"
+      "2026.12.15 09:00:00,2026.12.15 09:03:05,да,\r\n",
+      "005-013.p,005,013,,,,11,регистрация,0,0,0,0,2026.12.15 10:00:00,,да,\r\n",
+      "005-014.p,005,014,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,тест,2,2,100,3,",
+      "005-015.p,005,015,,,,,,,,,,,,нет,Файл протокола повреждён или записан на другой "
       "установке\r\n"};
   std::size_t from = 0;
   for (const std::string& line : lines) {
