@@ -26,6 +26,18 @@ bool AdmittedByField(unsigned char byte, int type_id) {
   return !IsEditKey(byte) && AnswerKeyAdmitted(type_id, byte);
 }
 
+// What a text field with these type bits admits, in words.
+std::string AdmittedCharacters(int type_id) {
+  std::string words;
+  const auto add = [&](const char* what) {
+    words += (words.empty() ? "" : ", ") + std::string(what);
+  };
+  if (type_id & 1) add("русские буквы");
+  if (type_id & 2) add("латинские буквы");
+  if (type_id & 4) add("цифры и дефис");
+  return words.empty() ? "ничего" : words;
+}
+
 }  // namespace
 
 std::optional<std::string> AnswerProblem(const std::string& key, int sort_id, int type_id) {
@@ -33,8 +45,8 @@ std::optional<std::string> AnswerProblem(const std::string& key, int sort_id, in
     if (type_id == 0) return std::nullopt;  // the field admits everything
     for (const char c : key)
       if (c != '=' && !AdmittedByField(static_cast<unsigned char>(c), type_id))
-        return "ответ содержит символы, которые поле с TypeID=" + std::to_string(type_id) +
-               " не примет";
+        return "такой ответ не набрать: поле с TypeID=" + std::to_string(type_id) +
+               " принимает только " + AdmittedCharacters(type_id);
     return std::nullopt;
   }
   const char last = LastButton(type_id);

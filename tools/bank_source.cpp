@@ -249,8 +249,8 @@ class Checker {
     };
     if (const auto problem =
             AnswerProblem(Cp1251FromUtf8(answer->second.value), number("SortID"), number("TypeID")))
-      throw Failure(ini_.Where(answer->second.line) + "Answer: " + *problem + ", а не «" +
-                    answer->second.value + "»");
+      throw Failure(ini_.Where(answer->second.line) + "Answer=«" + answer->second.value +
+                    "»: " + *problem);
   }
 
   std::string TestText(const std::string& key) const {

@@ -1,5 +1,7 @@
 #include "ini_source.h"
 
+#include <filesystem>
+
 #include "cli.h"
 
 namespace kvizor::tool {
@@ -23,7 +25,12 @@ std::string Complaint(const IniFaultAt& at) {
 
 IniSource ReadIniSource(const std::string& path) {
   IniText text;
-  if (!ReadIniFile(path, text)) throw Failure("Не могу открыть файл\n" + path);
+  if (!ReadIniFile(path, text)) {
+    std::error_code error;
+    const char* reason =
+        std::filesystem::exists(path, error) ? "файл не читается" : "нет такого файла";
+    throw Failure("Не могу открыть файл: " + std::string(reason) + "\n" + path);
+  }
   IniSource source{path, std::move(text.sections)};
   if (!text.faults.empty())
     throw Failure(source.Where(text.faults.front().line) + Complaint(text.faults.front()));

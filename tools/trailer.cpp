@@ -1,5 +1,6 @@
 // trailer-add, trailer-check: the 64-byte SHA-512 trailer at a file's end.
 #include <cstdio>
+#include <filesystem>
 
 #include "cli.h"
 #include "commands.h"
@@ -34,8 +35,14 @@ int RunTrailerAdd(const Arguments& argv) {
 int RunTrailerCheck(const Arguments& argv) {
   const Args args(argv, {.min_positional = 1, .max_positional = 1});
   const std::string& path = args.Positional()[0];
-  if (!CheckTrailer(path))
-    throw Failure("Контрольная сумма не совпадает или файл не читается\n" + path);
+  if (!CheckTrailer(path)) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+      throw Failure("Не могу открыть файл: нет такого файла\n" + path);
+    if (!std::filesystem::is_regular_file(path, error))
+      throw Failure("Не могу открыть файл: это не обычный файл\n" + path);
+    throw Failure("Контрольная сумма не совпадает: файл изменён или повреждён\n" + path);
+  }
   std::printf("Контрольная сумма верна: %s\n", path.c_str());
   return 0;
 }

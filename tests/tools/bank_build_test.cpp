@@ -333,7 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "8:", "по возрастанию"},
         RefusalCase{"TypedAnswerFilterRefuses",
                     kHead + "[Task_001]\n[Ques_001_001]\nSortID=2\nTypeID=4\nAnswer=12a\nText=q\n",
-                    "9:", "TypeID=4"},
+                    "9:",
+                    "Answer=«12a»: такой ответ не набрать: поле с TypeID=4 принимает только "
+                    "цифры и дефис"},
         RefusalCase{"PasswordNotLatin", "[Bank]\nSubject=1\n[Test]\nPassWord=пароль\n" + kTask,
                     "4:", "латинских букв"},
         RefusalCase{"RepeatedKey", kHead + "Progress=1\nProgress=0\n" + kTask, "6:", "повторяется"},

@@ -58,7 +58,7 @@ TEST_F(HostileFiles, OtherCommandsRefuseAPipeWithoutWaitingForIt) {
       {{"protocol-show", fifo}, "это не обычный файл"},
       {{"bank-info", fifo, "--password", "p"}, "это не обычный файл"},
       {{"plan", fifo, "--password", "p", "--host", "1", "--user", "1"}, "это не обычный файл"},
-      {{"trailer-check", fifo}, "не читается"},
+      {{"trailer-check", fifo}, "это не обычный файл"},
       {{"trailer-add", fifo}, "Не могу дописать"},
       {{"digest", "md5", fifo}, "файл не открывается"},
   };

@@ -45,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
             {"plan", "b.tst", "--password", "p", "--host", "0", "--user", "1"}, 2, "от 1 до 999"},
         UsageCase{{"results", "/nonexistent-folder"}, 1, "Не могу открыть папку"},
         UsageCase{{"results", ".", "--csv", "x.csv", "--json"}, 2, "вместе"},
-        UsageCase{{"protocol-show", "/nonexistent.p"}, 1, "Не могу открыть файл"}));
+        UsageCase{{"protocol-show", "/nonexistent.p"}, 1, "Не могу открыть файл"},
+        UsageCase{{"trailer-check", "/nonexistent"}, 1, "Не могу открыть файл: нет такого файла"},
+        UsageCase{{"trailer-check", "/"}, 1, "это не обычный файл"},
+        UsageCase{{"bank-build", "/nonexistent", "out.tst"},
+                  1,
+                  "Не могу открыть файл: нет такого файла"}));
 
 TEST(ToolHelp, EverySubcommandDescribesItself) {
   for (const char* command : {"bank-build", "bank-info", "protocol-show", "results", "plan",
