@@ -37,4 +37,9 @@ class ReadOnlyFile {
   LoadResult open_result_ = LoadResult::kUnreadable;
 };
 
+// Reads a whole regular file of at most `max_size` bytes into `bytes`, with
+// the guards of ReadOnlyFile: a pipe or a device left in a folder can
+// neither block the reader nor feed it without end.
+LoadResult ReadSmallFile(const std::string& path, std::int64_t max_size, std::string& bytes);
+
 }  // namespace kvizor

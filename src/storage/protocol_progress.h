@@ -1,0 +1,21 @@
+#pragma once
+// How far a session record has come, so that of two records of one session
+// (the share's and a station's shadow copy) the further one is kept.
+#include <cstdint>
+
+namespace kvizor {
+
+class TManual;
+
+// Ordered by the stage (11 < 21 < 22 < 31), then the clip on screen, then
+// the test time used.
+struct RecordProgress {
+  std::int32_t step = 0;
+  std::int32_t clip = 0;
+  std::int32_t time = 0;
+  auto operator<=>(const RecordProgress&) const = default;
+};
+
+RecordProgress ProgressOf(const TManual& record);
+
+}  // namespace kvizor
