@@ -99,8 +99,9 @@ void FillStart(TManual& store, const TBank& bank, int host, int user, Examinee& 
   }
 }
 
-void TakeTest(TManual& store, const TBank& bank, int host, int user, Examinee& examinee) {
-  const bool stops_early = examinee.Uniform() < 0.1;
+void TakeTest(TManual& store, const TBank& bank, int host, int user, Examinee& examinee,
+              bool may_stop_early, const MoveSaved& saved) {
+  const bool stops_early = may_stop_early && examinee.Uniform() < 0.1;
   const int last = stops_early ? 1 + static_cast<int>(examinee.Pick(bank.Counter)) : bank.Counter;
   int time_ms = 0;
   for (int position = 1; position <= last; ++position) {
@@ -114,10 +115,13 @@ void TakeTest(TManual& store, const TBank& bank, int host, int user, Examinee& e
     store.WriteInteger(section, "Time", spent);
     store.WriteInteger("Info", "Clip", clip);
     time_ms += spent;
+    store.WriteInteger("Info", "Time", time_ms);
+    if (saved) saved(store);
   }
   store.WriteInteger("Info", "Time", time_ms);
   store.WriteString(StepSection(31), "Finish", "2026.12.15 09:20:00");
   store.WriteString(StepSection(0), "Finish", "2026.12.15 09:20:00");
+  if (saved) saved(store);
 }
 
 }  // namespace
@@ -155,13 +159,22 @@ void WriteRoomSessions(const TBank& bank, const std::string& folder, int count,
     Examinee examinee(random);
     TManual store;
     FillStart(store, bank, host, user, examinee);
-    TakeTest(store, bank, host, user, examinee);
+    TakeTest(store, bank, host, user, examinee, true, nullptr);
     char name[32];
     std::snprintf(name, sizeof name, "%.3d-%.3d.p", host, user);
     const std::string path = (std::filesystem::path(folder) / name).string();
     if (!SaveProtocol(store, path, settings::kProtocolPassphrase))
       throw std::runtime_error("cannot write " + path);
   }
+}
+
+void SitSession(const TBank& bank, int host, int user, std::uint32_t seed, const MoveSaved& saved) {
+  std::mt19937 random(seed);
+  Examinee examinee(random);
+  TManual store;
+  FillStart(store, bank, host, user, examinee);
+  saved(store);
+  TakeTest(store, bank, host, user, examinee, false, saved);
 }
 
 }  // namespace kvizor::bench

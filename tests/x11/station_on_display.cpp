@@ -71,10 +71,24 @@ StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_pass
   Start();
 }
 
+StationOnDisplay::StationOnDisplay(XServer& server, RoomPlace room)
+    : desktop_(server.Display()),
+      display_(server.Display()),
+      launch_(Launch::kProgram),
+      room_(std::move(room)) {
+  BuildBank(Folder());
+  fs::copy_file(KVIZOR_STATION, Folder() / "kvizor");
+  Start();
+}
+
+const fs::path& StationOnDisplay::Protocols() const {
+  return room_.protocols.empty() ? Folder() : room_.protocols;
+}
+
 void StationOnDisplay::Start() {
   const std::string station = (Folder() / "kvizor").string();
   if (launch_ == Launch::kProgram) {
-    pid_ = Spawn({station}, display_, Folder().string());
+    pid_ = Spawn({station}, display_, Protocols().string(), room_.env);
     return;
   }
   // The session keeps its protocols in the folder its configuration names.
@@ -174,7 +188,7 @@ WindowId StationOnDisplay::TakeTest() {
   test = PressMoveUntil(test, kFirstTask);
   test = PressMoveUntil(test, kLastTask);
   if (test == 0) return 0;
-  desktop_.Click(test, kExitX, kTestButtonsY);
+  ClickExit(test);
   AnswerYes();
   return desktop_.WaitForWindow(kResult);
 }
@@ -184,10 +198,18 @@ WindowId StationOnDisplay::PressMoveUntil(WindowId test, const std::string& next
   // next window or page comes.
   WindowId next = 0;
   for (int tries = 0; test != 0 && next == 0 && tries < 20; ++tries) {
-    desktop_.Click(test, kMoveX, kTestButtonsY);
+    ClickMove(test);
     next = desktop_.WaitForWindow(next_title, 0.5);
   }
   return next;
+}
+
+void StationOnDisplay::ClickMove(WindowId test) {
+  desktop_.Click(test, kMoveX, kTestButtonsY);
+}
+
+void StationOnDisplay::ClickExit(WindowId test) {
+  desktop_.Click(test, kExitX, kTestButtonsY);
 }
 
 void StationOnDisplay::AnswerYes() {

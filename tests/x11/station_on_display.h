@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scratch_dir.h"
 #include "x_desktop.h"
@@ -31,17 +32,28 @@ inline const std::string kBankPassword = "xtest";
 // manager, which brings its own.
 enum class Launch { kProgram, kExamSession };
 
+// A station of a room: its protocols in the room's folder (a mount of the
+// share) instead of its own, and NAME=VALUE entries added to its
+// environment.
+struct RoomPlace {
+  std::filesystem::path protocols;
+  std::vector<std::string> env;
+};
+
 class StationOnDisplay {
  public:
   // `exit_password`, when given, goes into the folder's kvizor.ini.
   StationOnDisplay(XServer& server, const std::string& exit_password = {},
                    Launch launch = Launch::kProgram);
+  StationOnDisplay(XServer& server, RoomPlace room);
   ~StationOnDisplay();
 
   bool Started() const { return pid_ != 0; }
   pid_t Pid() const { return pid_; }
   XDesktop& Desktop() { return desktop_; }
   const std::filesystem::path& Folder() const { return folder_.Root(); }
+  // Where its protocol files go.
+  const std::filesystem::path& Protocols() const;
   // Waits for the program to end: its exit code, -1 if it did not.
   int WaitForExit(double seconds = 20);
   bool Running() const;
@@ -54,6 +66,8 @@ class StationOnDisplay {
   WindowId Launcher();
   WindowId PressStart();
   WindowId LogIn(const std::string& host, const std::string& user);
+  // Fills in the login window and presses Enter; false when there was none.
+  bool EnterLogin(const std::string& host, const std::string& user);
   // Logs in with the numbers of an interrupted session and answers Да to
   // resuming it: the window of the stage it resumes in.
   WindowId Resume(const std::string& host, const std::string& user, const std::string& stage);
@@ -62,6 +76,9 @@ class StationOnDisplay {
   // Presses the test window's "Далее" until the window with this title is
   // on screen.
   WindowId PressMoveUntil(WindowId test, const std::string& next_title);
+  // One click on the test window's "Далее" or "Выход".
+  void ClickMove(WindowId test);
+  void ClickExit(WindowId test);
   // Answers the question box that is open with Да.
   void AnswerYes();
   // Leaves the window with Escape and confirms: the window it leads to.
@@ -74,13 +91,13 @@ class StationOnDisplay {
  private:
   // Clicks into the field and types over its text.
   void Fill(WindowId window, int x, int y, const std::string& text);
-  bool EnterLogin(const std::string& host, const std::string& user);
   void Start();
 
   testing::ScratchDir folder_;
   XDesktop desktop_;
   std::string display_;
   Launch launch_;
+  RoomPlace room_;
   pid_t pid_ = 0;
 };
 

@@ -1,0 +1,230 @@
+// room_bench [--stations N] [--tasks T] [--interval-ms MS]: a room under
+// load on a real network file system. N stations (30 by default), each a
+// process of its own with its own sshfs mount and SFTP port of one share,
+// sit one bank of T tasks at once, one move every MS milliseconds, all in
+// step. Reports the latency of every save against a plain write+fsync of the
+// same bytes on the same mount, the records lost or damaged on the share,
+// and whether `kvizor-tool watch --once` shows every station right, in the
+// middle of the test and at its end. Exits non-zero when a record is lost or
+// damaged or watch is wrong.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kvizor/installation_settings.h"
+#include "storage/manual.h"
+#include "storage/masker.h"
+#include "storage/protocol_progress.h"
+#include "storage/shadow_copy.h"
+#include "support/scratch_dir.h"
+#include "support/sftp_share.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kvizor::testing::ScratchDir;
+using kvizor::testing::SftpShare;
+
+struct Options {
+  int stations = 30;
+  int tasks = 30;
+  int interval_ms = 1000;
+};
+
+struct Station {
+  pid_t pid = 0;
+  std::string output;  // its report file
+  std::string state;   // its XDG_STATE_HOME
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Name(int host) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%.3d-001.p", host);
+  return name;
+}
+
+pid_t StartStation(const fs::path& mount, int host, const Options& options,
+                   const Station& station) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::setenv("XDG_STATE_HOME", station.state.c_str(), 1);
+  if (!std::freopen(station.output.c_str(), "w", stdout)) ::_exit(127);
+  const std::string args[] = {KVIZOR_ROOM_STATION,           mount.string(),
+                              std::to_string(host),          "1",
+                              std::to_string(options.tasks), std::to_string(options.interval_ms),
+                              std::to_string(host)};
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+std::string Watch(const fs::path& folder) {
+  const std::string command = std::string(KVIZOR_TOOL) + " watch --once '" + folder.string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  ::pclose(pipe);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The table lists every station once, none of them marked as stopped, and
+// each row says what `row_says` wants of it; problems go to stderr.
+bool WatchShowsEveryStation(const std::string& table, const Options& options,
+                            const std::string& summary, const std::vector<std::string>& row_says) {
+  const std::vector<std::string> lines = Lines(table);
+  bool right = lines.size() == static_cast<std::size_t>(options.stations) + 2 &&
+               lines[0].find(summary) != std::string::npos;
+  for (int host = 1; right && host <= options.stations; ++host) {
+    const std::string& row = lines[host + 1];
+    right = row.rfind(Name(host).substr(0, 7), 0) == 0 &&
+            row.find("СТАНЦИЯ НЕ СОХРАНЯЕТ") == std::string::npos;
+    for (const std::string& part : row_says) right = right && row.find(part) != std::string::npos;
+  }
+  if (!right) std::fprintf(stderr, "watch --once showed:\n%s\n", table.c_str());
+  return right;
+}
+
+double Percentile(std::vector<long long> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size()) + 0.5);
+  return static_cast<double>(values[std::clamp<std::size_t>(rank, 1, values.size()) - 1]) / 1000;
+}
+
+Options Parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const int value = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--stations") == 0) options.stations = value;
+    if (std::strcmp(argv[i], "--tasks") == 0) options.tasks = value;
+    if (std::strcmp(argv[i], "--interval-ms") == 0) options.interval_ms = value;
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  if (const std::string why = kvizor::testing::WhyNoFuse(); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
+  SftpShare share(options.stations);
+  if (!share.Failure().empty()) {
+    std::fprintf(stderr, "%s\n", share.Failure().c_str());
+    return 1;
+  }
+  std::printf(
+      "%d stations on one sshfs share (a mount and a port each), %d tasks, a move every "
+      "%d ms\n",
+      options.stations, options.tasks, options.interval_ms);
+  ScratchDir scratch;
+  std::vector<Station> stations(options.stations);
+  for (int n = 0; n < options.stations; ++n) {
+    stations[n].output = scratch.Path("station" + std::to_string(n + 1) + ".txt");
+    stations[n].state = scratch.Path("state" + std::to_string(n + 1));
+    stations[n].pid = StartStation(share.Mount(n), n + 1, options, stations[n]);
+  }
+
+  // Halfway through the test every station is in it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(options.interval_ms) * options.tasks / 2);
+  const bool watch_midway = WatchShowsEveryStation(
+      Watch(share.Mount(0)), options,
+      "сеансов: " + std::to_string(options.stations) +
+          ", в тесте: " + std::to_string(options.stations) + ", не сохраняют: 0",
+      {"тест"});
+
+  int failed_stations = 0;
+  for (const Station& station : stations) {
+    int status = 0;
+    ::waitpid(station.pid, &status, 0);
+    failed_stations += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::vector<long long> saves, plains;
+  int off_share = 0, held = 0, lost = 0, damaged = 0;
+  for (int n = 0; n < options.stations; ++n) {
+    const std::string report = Read(stations[n].output);
+    std::istringstream in(report);
+    int moves = 0;
+    for (std::string word; in >> word;) {
+      if (word == "guard") {
+        in >> word;
+        held += word == "held";
+      } else if (word == "save") {
+        long long save_us = 0, plain_us = 0;
+        std::string plain_word, outcome;
+        in >> save_us >> plain_word >> plain_us >> outcome;
+        saves.push_back(save_us);
+        plains.push_back(plain_us);
+        off_share += outcome != "saved";
+        ++moves;
+      }
+    }
+    // On the share: the station's last record, byte for byte as its shadow
+    // copy keeps it, at the end of the test.
+    const std::string name = Name(n + 1);
+    const fs::path on_share = share.ServerFolder() / name;
+    const std::string shadow =
+        kvizor::ShadowPathOf((share.Mount(n) / name).string(), stations[n].state + "/kvizor");
+    kvizor::TManual record;
+    if (!fs::exists(on_share) || moves != options.tasks + 2) {
+      ++lost;
+    } else if (!kvizor::LoadProtocol(record, on_share.string(),
+                                     kvizor::settings::kProtocolPassphrase) ||
+               kvizor::ProgressOf(record).clip != options.tasks || Read(on_share) != Read(shadow)) {
+      ++damaged;
+    }
+  }
+  const bool watch_at_end = WatchShowsEveryStation(
+      Watch(share.Mount(0)), options,
+      "сеансов: " + std::to_string(options.stations) + ", в тесте: 0, не сохраняют: 0",
+      {"результат", std::to_string(options.tasks) + " из " + std::to_string(options.tasks)});
+  int guards_left = 0;
+  for (const auto& entry : fs::directory_iterator(share.ServerFolder()))
+    guards_left += entry.path().extension() == ".lock";
+
+  std::printf("saves: %zu (%d not on the share)\n", saves.size(), off_share);
+  std::printf("save (guarded, crash-safe, shadowed)  p50 %.1f ms  p99 %.1f ms  max %.1f ms\n",
+              Percentile(saves, 0.5), Percentile(saves, 0.99), Percentile(saves, 1));
+  std::printf("plain write+fsync, same bytes         p50 %.1f ms  p99 %.1f ms  max %.1f ms\n",
+              Percentile(plains, 0.5), Percentile(plains, 0.99), Percentile(plains, 1));
+  std::printf(
+      "records lost: %d, damaged: %d; stations failed: %d; guards held: %d of %d, left "
+      "behind: %d\n",
+      lost, damaged, failed_stations, held, options.stations, guards_left);
+  std::printf("watch --once right for all %d: midway %s, at the end %s\n", options.stations,
+              watch_midway ? "yes" : "no", watch_at_end ? "yes" : "no");
+  const bool sound = lost == 0 && damaged == 0 && failed_stations == 0 && off_share == 0 &&
+                     held == options.stations && guards_left == 0 && watch_midway && watch_at_end;
+  return sound ? 0 : 1;
+}

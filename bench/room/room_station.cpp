@@ -1,0 +1,119 @@
+// kvizor-room-station FOLDER HOST USER TASKS INTERVAL_MS SEED: one station of
+// the room benchmark. It sits one session of a bank of TASKS tasks in the
+// protocol folder FOLDER (its own mount of the room's share), one move every
+// INTERVAL_MS, through the station's guard, save and shadow copy. After every
+// save it writes the same bytes once more the plain way (write, fsync) to a
+// file of its own on the same mount, and reports both times:
+//   save US plain US OUTCOME        (microseconds; OUTCOME saved|shadow|lost)
+//   guard STATE                     (at the start: held or what else it got)
+//   done                            (the session is over, the guard released)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "kvizor/installation_settings.h"
+#include "room_sessions.h"
+#include "storage/session_storage.h"
+#include "storage/shadow_copy.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MicrosecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a program does that writes a file and wants it on the disk: no
+// temporary file, no rename, no shadow.
+bool PlainWrite(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && written && synced;
+}
+
+const char* Word(kvizor::SaveOutcome outcome) {
+  switch (outcome) {
+    case kvizor::SaveOutcome::kSaved:
+      return "saved";
+    case kvizor::SaveOutcome::kOnShadow:
+      return "shadow";
+    case kvizor::SaveOutcome::kLost:
+      return "lost";
+  }
+  return "?";
+}
+
+const char* Word(kvizor::GuardState state) {
+  switch (state) {
+    case kvizor::GuardState::kHeld:
+      return "held";
+    case kvizor::GuardState::kRefused:
+      return "refused";
+    case kvizor::GuardState::kUnguarded:
+      return "unguarded";
+    case kvizor::GuardState::kLost:
+      return "lost";
+    case kvizor::GuardState::kNone:
+      break;
+  }
+  return "none";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 7) {
+    std::fputs("usage: kvizor-room-station FOLDER HOST USER TASKS INTERVAL_MS SEED\n", stderr);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const int host = std::atoi(argv[2]), user = std::atoi(argv[3]);
+  const auto interval = std::chrono::milliseconds(std::atoi(argv[5]));
+  char name[32];
+  std::snprintf(name, sizeof name, "%.3d-%.3d.p", host, user);
+  const std::string path = (folder / name).string();
+  const std::string plain = (folder / "plain" / (std::string(name) + ".bin")).string();
+  std::filesystem::create_directories(folder / "plain");
+
+  kvizor::SessionStorage storage(kvizor::ShadowRoot());
+  std::printf("guard %s\n", Word(storage.Guard().Acquire(path)));
+  auto next_move = Clock::now();
+  kvizor::bench::SitSession(kvizor::bench::SampleBank(std::atoi(argv[4])), host, user,
+                            static_cast<std::uint32_t>(std::strtoul(argv[6], nullptr, 10)),
+                            [&](const kvizor::TManual& record) {
+                              std::this_thread::sleep_until(next_move);
+                              next_move += interval;
+                              storage.Guard().Beat();
+                              const auto save_start = Clock::now();
+                              const auto outcome =
+                                  storage.Save(record, path, kvizor::settings::kProtocolPassphrase);
+                              const long long save_us = MicrosecondsSince(save_start);
+                              const std::string bytes = Bytes(storage.ShadowOf(path));
+                              const auto plain_start = Clock::now();
+                              const bool written = PlainWrite(plain, bytes);
+                              const long long plain_us = MicrosecondsSince(plain_start);
+                              std::printf("save %lld plain %lld %s%s\n", save_us, plain_us,
+                                          Word(outcome), written ? "" : " plain-failed");
+                              std::fflush(stdout);
+                            });
+  storage.Guard().Release();
+  std::printf("done\n");
+  return 0;
+}

@@ -1,0 +1,220 @@
+// A room on a real network file system with the shipped station: two
+// stations, each on an X server of its own as on its own machine, keep
+// their protocols in one folder served over SFTP and mounted by each with
+// sshfs. Each station keeps its shadow copies in a state folder of its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "kvizor/installation_settings.h"
+#include "station_on_display.h"
+#include "storage/manual.h"
+#include "storage/masker.h"
+#include "storage/protocol_progress.h"
+#include "storage/shadow_copy.h"
+#include "support/sftp_share.h"
+
+namespace kvizor::x11 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+using testing::SftpShare;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The record in `path`, when it can be read.
+std::unique_ptr<TManual> RecordIn(const fs::path& path) {
+  auto record = std::make_unique<TManual>();
+  if (!LoadProtocol(*record, path.string(), settings::kProtocolPassphrase)) return nullptr;
+  return record;
+}
+
+// The test left with "Выход": its Finish is written.
+bool TestLeft(const TManual& record) {
+  return !record.ReadString(StepSection(31), "Finish", "").empty();
+}
+
+// Waits until the file at `path` holds a record that satisfies `wanted`: the
+// share is written by another process, so the test waits on the file.
+bool WaitForRecord(const fs::path& path, const std::function<bool(const TManual&)>& wanted,
+                   double seconds = 20) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (const auto record = RecordIn(path); record && wanted(*record)) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Presses "Далее" until the page `next` comes, answering on the way the box
+// that tells of an outage: how many such boxes came (-1 if `next` did not).
+int MoveAcrossOutage(StationOnDisplay& station, WindowId test, const std::string& next) {
+  XDesktop& desktop = station.Desktop();
+  int boxes = 0;
+  for (int tries = 0; tries < 20; ++tries) {
+    station.ClickMove(test);
+    if (desktop.WaitForWindow(kBox, 0.25) != 0) {
+      ++boxes;
+      station.AnswerYes();
+    }
+    if (desktop.WaitForWindow(next, 0.25) != 0) return boxes;
+  }
+  return -1;
+}
+
+class RoomOnShareX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (auto& server : servers_) server = std::make_unique<XServer>();
+  }
+  static void TearDownTestSuite() {
+    for (auto& server : servers_) server.reset();
+  }
+  void SetUp() override {
+    if (const std::string why = testing::WhyNoFuse(); !why.empty()) GTEST_SKIP() << why;
+    for (auto& server : servers_)
+      ASSERT_TRUE(server->Running()) << "Xvfb with Openbox did not start";
+    share_ = std::make_unique<SftpShare>(2);
+    ASSERT_EQ(share_->Failure(), "");
+  }
+
+  // Station `n` (from 0) on its own display and mount.
+  std::unique_ptr<StationOnDisplay> StationAt(int n, std::vector<std::string> env = {}) {
+    env.push_back("XDG_STATE_HOME=" + StateOf(n).string());
+    return std::make_unique<StationOnDisplay>(*servers_[n],
+                                              RoomPlace{share_->Mount(n), std::move(env)});
+  }
+  fs::path StateOf(int n) const { return state_.Root() / ("station" + std::to_string(n + 1)); }
+  fs::path ShadowOf(int n, const std::string& name) const {
+    return ShadowPathOf((share_->Mount(n) / name).string(), (StateOf(n) / "kvizor").string());
+  }
+  fs::path OnServer(const std::string& name) const { return share_->ServerFolder() / name; }
+
+  static std::unique_ptr<XServer> servers_[2];
+  ScratchDir state_;
+  std::unique_ptr<SftpShare> share_;
+};
+std::unique_ptr<XServer> RoomOnShareX11::servers_[2];
+
+TEST_F(RoomOnShareX11, SecondStationIsRefusedWhileTheFirstSessionRuns) {
+  auto first = StationAt(0), second = StationAt(1);
+  ASSERT_NE(first->PressStart(), 0u);
+  ASSERT_NE(first->LogIn("001", "001"), 0u);
+  const std::string record_before = Read(OnServer("001-001.p"));
+
+  ASSERT_NE(second->PressStart(), 0u);
+  ASSERT_TRUE(second->EnterLogin("001", "001"));
+  const WindowId refusal = second->Desktop().WaitForWindow(kBox);
+  ASSERT_NE(refusal, 0u) << "the second station was not refused";
+  ASSERT_TRUE(second->Desktop().Activate(refusal));
+  second->Desktop().Keys("Return");
+  // It stays at the login, and the first station's record is untouched.
+  EXPECT_NE(second->Desktop().WaitForWindow(kLogin), 0u);
+  EXPECT_EQ(second->Desktop().WaitForWindow(kRegistration, 0), 0u);
+  EXPECT_EQ(Read(OnServer("001-001.p")), record_before);
+
+  // Once the first session ends, the numbers are free on the other station.
+  second->Desktop().Keys("Escape");
+  ASSERT_NE(first->Register(), 0u);
+  ASSERT_NE(first->LeaveWithEscape(first->TakeTest(), kLauncher), 0u);
+  ASSERT_NE(second->PressStart(), 0u);
+  EXPECT_NE(second->Resume("001", "001", kResult), 0u);
+}
+
+TEST_F(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
+  auto first = StationAt(0), second = StationAt(1);
+  ASSERT_NE(first->PressStart(), 0u);
+  ASSERT_NE(first->LogIn("001", "002"), 0u);
+  ASSERT_NE(first->Register(), 0u);
+  ASSERT_TRUE(first->Restart());  // a power cut; it comes back to its launcher
+
+  ASSERT_NE(second->PressStart(), 0u);
+  const WindowId test = second->Resume("001", "002", kInstruction);
+  ASSERT_NE(test, 0u) << "the session did not resume on the other station";
+  const WindowId result = second->TakeTest();
+  ASSERT_NE(result, 0u);
+  EXPECT_TRUE(WaitForRecord(OnServer("001-002.p"), TestLeft));
+}
+
+// An LD_PRELOAD shim fails every fcntl lock, as a share without a lock
+// service does; the sessions still run.
+TEST_F(RoomOnShareX11, AShareThatRefusesLocksStillRunsSessions) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  // A sanitizer build would refuse a library loaded before its runtime.
+  auto station =
+      StationAt(0, {"LD_PRELOAD=" KVIZOR_NO_LOCK_SHIM,
+                    "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"});
+  ASSERT_NE(station->WholeSession("003"), 0u);
+  ASSERT_NE(station->WholeSession("004"), 0u);
+  for (const char* name : {"001-003.p", "001-004.p"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(WaitForRecord(OnServer(name), TestLeft));
+  }
+}
+
+TEST_F(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
+  auto station = StationAt(0);
+  ASSERT_NE(station->PressStart(), 0u);
+  ASSERT_NE(station->LogIn("001", "005"), 0u);
+  const WindowId instruction = station->Register();
+  ASSERT_NE(instruction, 0u);
+
+  share_->Cut(0);
+  XDesktop& desktop = station->Desktop();
+  // The examinee hears of the outage once; the next move goes on quietly.
+  ASSERT_EQ(MoveAcrossOutage(*station, instruction, kFirstTask), 1)
+      << "the outage was not told once, or the test stopped";
+  const WindowId first = desktop.WaitForWindow(kFirstTask);
+  ASSERT_EQ(MoveAcrossOutage(*station, first, kLastTask), 0);
+  const WindowId last = desktop.WaitForWindow(kLastTask);
+  EXPECT_TRUE(WaitForRecord(ShadowOf(0, "001-005.p"),
+                            [](const TManual& r) { return ProgressOf(r).clip == 2; }));
+  EXPECT_EQ(ProgressOf(*RecordIn(OnServer("001-005.p"))).clip, 0);
+
+  ASSERT_TRUE(share_->Serve(0));
+  station->ClickExit(last);
+  station->AnswerYes();
+  ASSERT_NE(desktop.WaitForWindow(kResult), 0u);
+  EXPECT_TRUE(WaitForRecord(OnServer("001-005.p"), [](const TManual& r) {
+    return ProgressOf(r).clip == 2 && TestLeft(r);
+  }));
+  EXPECT_EQ(Read(OnServer("001-005.p")), Read(ShadowOf(0, "001-005.p")));
+}
+
+TEST_F(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
+  auto station = StationAt(0);
+  ASSERT_NE(station->PressStart(), 0u);
+  ASSERT_NE(station->LogIn("001", "006"), 0u);
+  ASSERT_NE(station->Register(), 0u);
+  share_->Cut(0);
+  XDesktop& desktop = station->Desktop();
+  ASSERT_EQ(MoveAcrossOutage(*station, desktop.WaitForWindow(kInstruction), kFirstTask), 1);
+  ASSERT_EQ(MoveAcrossOutage(*station, desktop.WaitForWindow(kFirstTask), kLastTask), 0);
+  station->ClickExit(desktop.WaitForWindow(kLastTask));
+  station->AnswerYes();
+  ASSERT_NE(desktop.WaitForWindow(kResult), 0u)
+      << "the test did not reach its end without the share";
+  const fs::path shadow = ShadowOf(0, "001-006.p");
+  ASSERT_TRUE(WaitForRecord(shadow, TestLeft)) << "no complete shadow copy";
+  EXPECT_FALSE(TestLeft(*RecordIn(OnServer("001-006.p"))));
+
+  // The organiser brings the shadow back through another station's mount.
+  const std::string command = std::string(KVIZOR_TOOL) + " restore-shadows " +
+                              share_->Mount(1).string() + " --from " +
+                              shadow.parent_path().string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Read(OnServer("001-006.p")), Read(shadow));
+}
+
+}  // namespace
+}  // namespace kvizor::x11
