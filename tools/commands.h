@@ -26,6 +26,7 @@ int RunPlan(const Arguments& args);
 int RunResults(const Arguments& args);
 int RunReport(const Arguments& args);
 int RunWatch(const Arguments& args);
+int RunRestoreShadows(const Arguments& args);
 
 extern const char kBankBuildUsage[];
 extern const char kBankInfoUsage[];
@@ -37,5 +38,6 @@ extern const char kPlanUsage[];
 extern const char kResultsUsage[];
 extern const char kReportUsage[];
 extern const char kWatchUsage[];
+extern const char kRestoreShadowsUsage[];
 
 }  // namespace kvizor::tool

@@ -19,6 +19,8 @@ const Command kCommands[] = {
     {"protocol-show", "показать содержимое файла протокола", kProtocolShowUsage, RunProtocolShow},
     {"results", "свести протоколы папки в таблицу", kResultsUsage, RunResults},
     {"watch", "следить за сеансами в аудитории", kWatchUsage, RunWatch},
+    {"restore-shadows", "вернуть в папку копии протоколов со станции", kRestoreShadowsUsage,
+     RunRestoreShadows},
     {"report", "анализ заданий по протоколам папки", kReportUsage, RunReport},
     {"plan", "порядок и варианты заданий участника", kPlanUsage, RunPlan},
     {"trailer-add", "дописать контрольную сумму в конец файла", kTrailerAddUsage, RunTrailerAdd},

@@ -20,7 +20,9 @@ const char kWatchUsage[] =
     "Показывает по строке на каждый файл протокола *.p папки аудитории: станция и\n"
     "участник, ФИО, этап (вход, регистрация, анкета, тест, результат), сколько\n"
     "заданий из скольких показано, минуты из отведённых и когда файл сохранён.\n"
-    "Станция в тесте, не сохранявшая файл больше двух минут, отмечена.\n"
+    "Станция в тесте, не сохранявшая файл больше двух минут, отмечена. Время\n"
+    "файлов сравнивается с часами файлового сервера (по пробному файлу в папке);\n"
+    "где в папку нельзя писать - с часами этой машины, о чём сказано в заголовке.\n"
     "Таблица обновляется на месте; стрелки, PgUp, PgDn, Home, End листают её;\n"
     "q или Ctrl+C - выход.\n"
     "  --interval С   обновлять раз в С секунд (1..3600, по умолчанию 2)\n"
@@ -30,7 +32,7 @@ namespace {
 
 void PrintOnce(RoomScan& scan, const std::string& folder) {
   scan.Refresh();
-  for (const std::string& line : RoomTable(folder, scan.Lines(), std::time(nullptr)))
+  for (const std::string& line : RoomTable(folder, scan.Lines(), RoomNow(folder)))
     std::printf("%s\n", line.c_str());
 }
 
@@ -102,9 +104,9 @@ void RunLive(RoomScan& scan, const std::string& folder, int interval_s) {
       // Only the timeout reads the folder again; keys just move the view.
       if (key == ERR) scan.Refresh();
       const auto lines = scan.Lines();
-      const std::time_t now = std::time(nullptr);
+      const RoomTime time = RoomNow(folder);
       first = Scrolled(key, first, lines.size());
-      Draw(RoomTable(folder, lines, now), lines, now, first);
+      Draw(RoomTable(folder, lines, time), lines, time.now, first);
     }
   } catch (...) {
     endwin();

@@ -10,6 +10,7 @@
 #include "protocol_file.h"
 #include "session_stage.h"
 #include "storage/manual.h"
+#include "storage/share_clock.h"
 
 namespace kvizor::tool {
 namespace {
@@ -105,8 +106,14 @@ std::vector<SessionLine> RoomScan::Lines() const {
   return lines;
 }
 
+RoomTime RoomNow(const std::string& folder) {
+  if (const auto share = ShareNow(folder)) return {static_cast<std::time_t>(*share), true};
+  return {std::time(nullptr), false};
+}
+
 std::vector<std::string> RoomTable(const std::string& folder, const std::vector<SessionLine>& lines,
-                                   std::time_t now) {
+                                   RoomTime time) {
+  const std::time_t now = time.now;
   int testing = 0, stopped = 0;
   for (const SessionLine& line : lines) {
     testing += line.stage == "тест";
@@ -115,8 +122,9 @@ std::vector<std::string> RoomTable(const std::string& folder, const std::vector<
   char clock[16];
   std::strftime(clock, sizeof clock, "%H:%M:%S", std::localtime(&now));
   std::vector<std::string> table = {
-      "Папка " + folder + "   сеансов: " + std::to_string(lines.size()) + ", в тесте: " +
-          std::to_string(testing) + ", не сохраняют: " + std::to_string(stopped) + "   " + clock,
+      "Папка " + folder + "   сеансов: " + std::to_string(lines.size()) +
+          ", в тесте: " + std::to_string(testing) + ", не сохраняют: " + std::to_string(stopped) +
+          "   " + clock + (time.share_clock ? "" : " (часы этой машины: в папку нельзя писать)"),
       Pad("Сеанс", 9) + Pad("ФИО", 24) + Pad("Этап", 13) + Pad("Задание", 11) + Pad("Минуты", 10) +
           "Сохранён"};
   for (const SessionLine& line : lines) table.push_back(Row(line, now));

@@ -46,10 +46,21 @@ class RoomScan {
   std::map<std::string, Entry> files_;  // by file name: NNN-NNN.p sorts by station
 };
 
+// The present time to judge the files' times by. The file server stamps
+// them with its own clock, so its clock is read (through a probe file the
+// watcher writes into the folder); a folder that may only be read leaves
+// the watcher's own clock, which may be off by the machines' skew.
+struct RoomTime {
+  std::time_t now = 0;
+  bool share_clock = false;
+};
+RoomTime RoomNow(const std::string& folder);
+
 // The table as text lines (UTF-8): a summary, the column titles, then one
-// line per session; stopped stations are marked. `now` is the wall clock.
+// line per session; stopped stations are marked. The summary says so when
+// `time` is not the share's.
 std::vector<std::string> RoomTable(const std::string& folder, const std::vector<SessionLine>& lines,
-                                   std::time_t now);
+                                   RoomTime time);
 
 // The line cut to `columns` characters (not bytes) of UTF-8 text.
 std::string FitToWidth(const std::string& utf8, std::size_t columns);

@@ -61,7 +61,7 @@ void BM_WatchRefresh(benchmark::State& state) {
     state.ResumeTiming();
     scan.Refresh();
     const auto lines = scan.Lines();
-    benchmark::DoNotOptimize(tool::RoomTable(room.Folder(), lines, std::time(nullptr)));
+    benchmark::DoNotOptimize(tool::RoomTable(room.Folder(), lines, {std::time(nullptr), true}));
   }
 }
 BENCHMARK(BM_WatchRefresh)->Arg(0)->Arg(17)->Arg(kSessions)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "app/session_hooks.h"
 
+#include "app/heartbeat_hook.h"
 #include "app/keyboard_layout_hook.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
@@ -33,14 +34,21 @@ KeyboardLayoutHook& LayoutHook() {
   return hook;
 }
 
+HeartbeatHook& Heartbeat() {
+  static HeartbeatHook hook;
+  return hook;
+}
+
 }  // namespace
 
 void RegisterStationHooks() {
   RegisterSessionHook(&ErrorHook());
   RegisterSessionHook(&LayoutHook());
+  RegisterSessionHook(&Heartbeat());
 }
 
 void UnregisterStationHooks() {
+  UnregisterSessionHook(&Heartbeat());
   UnregisterSessionHook(&LayoutHook());
   UnregisterSessionHook(&ErrorHook());
 }

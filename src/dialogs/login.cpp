@@ -13,8 +13,11 @@
 #include "platform/probes.h"
 #include "shell/master.h"
 #include "storage/digest.h"
+#include "storage/housekeeping.h"
 #include "storage/manual.h"
-#include "storage/protocol_lock.h"
+#include "storage/masker.h"
+#include "storage/protocol_progress.h"
+#include "storage/station_conf.h"
 
 namespace kvizor {
 namespace {
@@ -139,16 +142,16 @@ bool StartsNewProtocol(const std::string& path) {
 }  // namespace
 
 LoginPlaces StationPlaces() {
-  return {ProgramPath(), ProgramDir(), CurrentDir()};
+  return {ProgramPath(), ProgramDir(), CurrentDir(), kStationConfPath};
 }
 
-NumberProposal ProposeNumbers(const std::vector<std::string>& names) {
-  int a = 1, m = 0;
+NumberProposal ProposeNumbers(const std::vector<std::string>& names, std::optional<int> station) {
+  int a = station.value_or(1), m = 0;
   for (const std::string& name : names) {
     const int b = NumberOrZero(name.substr(0, 3));
     const int c = name.size() > 4 ? NumberOrZero(name.substr(4, 3)) : 0;
     if (name != ProtocolName(b, c)) continue;
-    if (b > a && c > 0) {
+    if (!station && b > a && c > 0) {
       a = b;
       m = 0;
     }
@@ -174,10 +177,12 @@ void LoginLogic::Create() {
   if (banks_.size() == 1) view_.SelectTest(0);
   if (view_.SelectedTest() == 0) view_.Focus(LoginControl::kPass);
 
+  RemoveAbandonedTemporaries(places_.current_dir);
   std::vector<std::string> protocols;
   for (const std::string& name : ListFiles(places_.current_dir, ".p"))
     protocols.push_back(StemOf(name));
-  const NumberProposal proposal = ProposeNumbers(protocols);
+  const NumberProposal proposal =
+      ProposeNumbers(protocols, ReadStationNumber(places_.station_conf));
   view_.SetText(LoginField::kHost, ThreeDigits(proposal.host));
   view_.SetText(LoginField::kUser, ThreeDigits(proposal.user));
 }
@@ -248,10 +253,23 @@ void LoginLogic::ReadNumbers() {
       AddTrailingSeparator(places_.current_dir) + ProtocolName(master_.Host, master_.User) + ".p";
 }
 
-bool LoginLogic::ResumeSession() {
-  TManual& store = master_.Manual;
+// The share's record, or this station's shadow copy of it where that one
+// has come further: a station stopped while the share was away resumes with
+// every answer it saved meanwhile.
+void LoginLogic::LoadFurtherRecord() {
   if (!master_.LoadProtocol(master_.ProtFile, settings::kProtocolPassphrase))
     RaiseCannot("открыть файл"_cp, Shown(master_.ProtFile));
+  const std::string shadow_path = master_.Storage.ShadowOf(master_.ProtFile);
+  TManual shadow;
+  if (shadow_path.empty() || !LoadProtocol(shadow, shadow_path, settings::kProtocolPassphrase) ||
+      !IsSameSession(shadow, master_.Manual) || ProgressOf(shadow) <= ProgressOf(master_.Manual))
+    return;
+  master_.LoadProtocol(shadow_path, settings::kProtocolPassphrase);
+}
+
+bool LoginLogic::ResumeSession() {
+  TManual& store = master_.Manual;
+  LoadFurtherRecord();
   const std::string head = "Обнаружен одноимённый файл\n"_cp + Shown(master_.ProtFile) + "\n";
   if (store.ReadInteger("Bank", "Subject", 0) != master_.Bank.Subject)
     RaiseError(head + "с другим кодом предмета."_cp);
@@ -276,19 +294,42 @@ void LoginLogic::EnterRecordedStage(bool created) {
   }
 }
 
+// A second station set up with the same numbers may be running this
+// session now; only one of them may write its record.
+void LoginLogic::GuardSession() {
+  SessionGuard& guard = master_.Storage.Guard();
+  const GuardState state = guard.Acquire(master_.ProtFile);
+  if (state == GuardState::kRefused) {
+    const std::string host = guard.HolderHost().empty() ? "?" : guard.HolderHost();
+    RaiseError("Сеанс "_cp + ProtocolName(master_.Host, master_.User) +
+               " уже идёт на другой станции ("_cp + Cp1251FromUtf8(host) + ")."_cp);
+  }
+  if (state == GuardState::kUnguarded && FirstUnguardedNotice())
+    InfoBox("Папка протоколов не даёт защитить сеанс от второй станции\nс теми же номерами:\n"_cp +
+            Shown(places_.current_dir) + "\nСеансы на этой станции идут без такой защиты."_cp);
+}
+
 void LoginLogic::AcceptClick() {
   OpenBank();
   ReadNumbers();
-  const bool created = StartsNewProtocol(master_.ProtFile);
-  // A second station set up with the same numbers may be running it now.
-  if (!LockSessionProtocol(master_.ProtFile))
-    RaiseCannot("открыть файл"_cp, Shown(master_.ProtFile));
-  if (created)
-    WriteNewRecord(master_);
-  else if (!ResumeSession())
-    return;
-  view_.EmptyClipboard();
-  EnterRecordedStage(created);
+  GuardSession();
+  // Only a session that goes on keeps its guard: a refused login, a "Нет"
+  // to the resume question and a failed start all let it go.
+  SessionGuard& guard = master_.Storage.Guard();
+  try {
+    const bool created = StartsNewProtocol(master_.ProtFile);
+    if (created) {
+      WriteNewRecord(master_);
+    } else if (!ResumeSession()) {
+      guard.Release();
+      return;
+    }
+    view_.EmptyClipboard();
+    EnterRecordedStage(created);
+  } catch (...) {
+    guard.Release();
+    throw;
+  }
   view_.Close(true);
 }
 

@@ -2,6 +2,7 @@
 // The session login: the bank list, the proposed numbers, the integrity
 // report and the checks of "Далее" that start or resume a session. Written
 // against a small view so that it runs without widgets.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,20 +30,24 @@ class LoginView {
 };
 
 // Where the login looks for files: the program file, its directory (with
-// its trailing "/") and the current directory.
+// its trailing "/"), the current directory and the station's own settings.
 struct LoginPlaces {
   std::string program_path;
   std::string program_dir;
   std::string current_dir;
+  std::string station_conf;
 };
 LoginPlaces StationPlaces();
 
 // The proposed station and participant from protocol file names without
-// their extension ("003-007").
+// their extension ("003-007"). A station given its own number proposes that
+// number and the participant after the last one among its own files; else
+// the largest station found and its next participant.
 struct NumberProposal {
   int host = 1, user = 1;
 };
-NumberProposal ProposeNumbers(const std::vector<std::string>& names);
+NumberProposal ProposeNumbers(const std::vector<std::string>& names,
+                              std::optional<int> station = std::nullopt);
 
 // A bank the task order cannot serve: too many tasks or a task without
 // variants.
@@ -66,6 +71,8 @@ class LoginLogic {
   std::string BankPath(const std::string& name) const;
   void OpenBank();
   void ReadNumbers();
+  void GuardSession();
+  void LoadFurtherRecord();
   bool ResumeSession();
   void StartSession();
   void EnterRecordedStage(bool created);

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
 #include "platform/format_text.h"
 #include "storage/masker.h"
+#include "storage/shadow_copy.h"
 
 namespace kvizor {
 
@@ -64,7 +66,7 @@ TMaster::HookScope::~HookScope() {
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)->Remove();
 }
 
-TMaster::TMaster() = default;
+TMaster::TMaster() : Storage(ShadowRoot()) {}
 TMaster::~TMaster() = default;
 
 void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
@@ -76,13 +78,18 @@ void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
   if (to == 0) LeaveStage(Manual, StepSection(0));
   if (to <= 0) return;
   Manual.WriteInteger("Info", "Step", to);
-  if (!SaveProtocol(ProtFile, settings::kProtocolPassphrase))
-    RaiseCannot("сохранить файл"_cp, Cp1251FromUtf8(ProtFile));
+  const SaveOutcome saved = SaveProtocol(ProtFile, settings::kProtocolPassphrase);
+  if (saved == SaveOutcome::kLost) RaiseCannot("сохранить файл"_cp, Cp1251FromUtf8(ProtFile));
   Stage = to;
+  if (Storage.NoticeOutage()) ErrorBox(SaveFailureText(ProtFile));
 }
 
-bool TMaster::SaveProtocol(const std::string& path, const std::string& passphrase) {
-  return kvizor::SaveProtocol(Manual, path, passphrase);
+SaveOutcome TMaster::SaveProtocol(const std::string& path, const std::string& passphrase) {
+  return Storage.Save(Manual, path, passphrase);
+}
+
+std::string SaveFailureText(const std::string& path) {
+  return "Не могу сохранить файл\n"_cp + Cp1251FromUtf8(path);
 }
 
 bool TMaster::LoadProtocol(const std::string& path, const std::string& passphrase) {

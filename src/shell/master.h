@@ -6,6 +6,7 @@
 
 #include "storage/bank.h"
 #include "storage/manual.h"
+#include "storage/session_storage.h"
 
 namespace kvizor {
 
@@ -49,13 +50,16 @@ class TMaster {
   std::string ProtFile;
   std::int32_t Stage = 0;
   std::int32_t Jump = 0;
+  // The protocol file's guard and the station's shadow copies of it.
+  SessionStorage Storage;
 
   // Records the move from stage `from` to `to`; for `to` > 0 saves the
-  // protocol file (raising "Не могу сохранить файл" on failure) and makes
-  // `to` current.
+  // protocol file and makes `to` current. A save that reached only the
+  // shadow copy still moves on, since nothing is lost; the examinee hears
+  // of the outage once. Raises "Не могу сохранить файл" when neither took it.
   void ChangeStage(std::int32_t from, std::int32_t to);
   // Write and read the session store as the protocol file.
-  bool SaveProtocol(const std::string& path, const std::string& passphrase);
+  SaveOutcome SaveProtocol(const std::string& path, const std::string& passphrase);
   bool LoadProtocol(const std::string& path, const std::string& passphrase);
 };
 
@@ -64,6 +68,9 @@ extern TMaster* Master;
 
 // Adds one to `Access` in `section` and returns the count before.
 std::int32_t CountEntry(TManual& manual, const std::string& section);
+
+// "Не могу сохранить файл" and the path on the next line.
+std::string SaveFailureText(const std::string& path);
 
 std::string StepSection(int n);  // "Step%.2d"
 std::string ClipSection(int n);  // "Clip_%.3d"

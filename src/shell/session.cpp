@@ -53,6 +53,8 @@ void RunGuarded(StageWindows& windows) {
   windows.ShowLogin();
   if (Master->Stage == 0) return;
   RunStageLoop(windows);
+  // The record is complete; the result window only reads it.
+  Master->Storage.Guard().Release();
   ShowOutcome(windows);
 }
 

@@ -2,11 +2,9 @@
 
 #include <strings.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/cp1251.h"
 #include "platform/trim.h"
+#include "storage/read_only_file.h"
 
 namespace kvizor {
 namespace {
@@ -68,10 +66,8 @@ IniText ParseIni(std::string_view bytes) {
 }
 
 bool ReadIniFile(const std::string& path, IniText& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return false;
+  std::string bytes;
+  if (ReadSmallFile(path, kMaxIniFile, bytes) != LoadResult::kLoaded) return false;
   text = ParseIni(bytes);
   return true;
 }

@@ -48,7 +48,11 @@ struct IniText {
 
 // A UTF-8 byte order mark at the start is skipped.
 IniText ParseIni(std::string_view bytes);
-// False when the file cannot be read.
+// INI files are settings and bank descriptions of some kilobytes; one far
+// larger is not an INI file, and reading it whole could exhaust the memory.
+inline constexpr long long kMaxIniFile = 16LL << 20;
+// False when the file cannot be read, is not a regular file (a pipe left in
+// a shared folder must not hang the reader) or exceeds kMaxIniFile.
 bool ReadIniFile(const std::string& path, IniText& text);
 
 }  // namespace kvizor

@@ -3,7 +3,6 @@
 #include "kvizor/installation_settings.h"
 #include "storage/digest.h"
 #include "storage/packer.h"
-#include "storage/protocol_lock.h"
 #include "storage/read_only_file.h"
 #include "storage/replace_file.h"
 
@@ -28,7 +27,7 @@ bool MaskBlock(char* buffer, std::int64_t length, const std::string& key, std::i
   return true;
 }
 
-bool SaveProtocol(const TManual& manual, const std::string& path, const std::string& passphrase) {
+bool EncodeProtocol(const TManual& manual, const std::string& passphrase, std::string& bytes) {
   TMemoryStream plain;
   manual.SaveToStream(plain);
   TMemoryStream packed;
@@ -36,13 +35,13 @@ bool SaveProtocol(const TManual& manual, const std::string& path, const std::str
   // Unmasked bytes must never reach the disk.
   if (!MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), passphrase, 0))
     return false;
-  SessionLockHandover handover(path);
-  if (!ReplaceFileContents(path, packed.bytes, [&handover](const std::string& next) {
-        return handover.LockNext(next);
-      }))
-    return false;
-  handover.Commit();
+  bytes = std::move(packed.bytes);
   return true;
+}
+
+bool SaveProtocol(const TManual& manual, const std::string& path, const std::string& passphrase) {
+  std::string bytes;
+  return EncodeProtocol(manual, passphrase, bytes) && ReplaceFileContents(path, bytes);
 }
 
 LoadResult ReadProtocol(TManual& manual, const std::string& path, const std::string& passphrase) {

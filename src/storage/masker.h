@@ -22,10 +22,12 @@ bool MaskBlock(char* buffer, std::int64_t length, const std::string& key, std::i
 inline constexpr std::int64_t kMaxProtocolFile =
     static_cast<std::int64_t>(kMaxHeaderBytes + (kMaxHeaderBytes >> 10));
 
+// The bytes of the protocol file that holds the store. False when
+// compressing or masking fails.
+bool EncodeProtocol(const TManual& manual, const std::string& passphrase, std::string& bytes);
 // Writes the store to `path`. The bytes go to a temporary file beside it
 // that is synced and renamed over `path`, so the file on disk is always
-// either the old record or the new one. A session lock held on `path`
-// moves to the new file with it. False on any failure.
+// either the old record or the new one. False on any failure.
 bool SaveProtocol(const TManual& manual, const std::string& path, const std::string& passphrase);
 // Replaces the store's contents with the record in `path`; on any other
 // result than kLoaded the store is untouched.

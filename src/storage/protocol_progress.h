@@ -18,4 +18,10 @@ struct RecordProgress {
 
 RecordProgress ProgressOf(const TManual& record);
 
+// Both records stem from one session: the first start stamped in [Step00]
+// Launch is the same. A later session under the same numbers (the share's
+// files collected and the folder used again) is another session, however
+// far either has come.
+bool IsSameSession(const TManual& a, const TManual& b);
+
 }  // namespace kvizor

@@ -58,4 +58,19 @@ std::int64_t ReadOnlyFile::Read(void* buffer, std::size_t size) {
   return static_cast<std::int64_t>(done);
 }
 
+LoadResult ReadSmallFile(const std::string& path, std::int64_t max_size, std::string& bytes) {
+  ReadOnlyFile file(path);
+  if (!file.IsOpen()) return file.OpenResult();
+  const std::int64_t size = file.Size();
+  if (size < 0) return LoadResult::kUnreadable;
+  if (size > max_size) return LoadResult::kTooLarge;
+  bytes.resize(static_cast<std::size_t>(size));
+  // A file being rewritten may come out shorter than it was a moment ago;
+  // what arrived is what the file holds now.
+  const std::int64_t got = file.Read(bytes.data(), bytes.size());
+  if (got < 0) return LoadResult::kUnreadable;
+  bytes.resize(static_cast<std::size_t>(got));
+  return LoadResult::kLoaded;
+}
+
 }  // namespace kvizor

@@ -16,6 +16,8 @@ namespace {
 // Tries before giving up on finding a free name; a clash is already rare.
 constexpr int kNameAttempts = 16;
 
+}  // namespace
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -34,6 +36,8 @@ std::string RandomTag() {
   std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(noise));
   return tag;
 }
+
+namespace {
 
 // Creates a file of a fresh name beside `path`; O_EXCL guarantees that no
 // other writer, in this process or on another station, shares it.

@@ -17,6 +17,13 @@ using BeforeRename = std::function<bool(const std::string& next)>;
 bool ReplaceFileContents(const std::string& path, const std::string& bytes,
                          const BeforeRename& before_rename = nullptr);
 
+// The folder that holds `path`: "." for a bare name.
+std::string DirectoryOf(const std::string& path);
+
+// Sixteen hexadecimal digits unlikely to repeat on any station: the tag of
+// a temporary file's name and of a session's guard.
+std::string RandomTag();
+
 // The suffix of the temporary files: "NAME.XXXXXX.tmp" beside NAME, so that
 // nothing looking for NAME's own extension takes one for the real file.
 inline constexpr char kTemporarySuffix[] = ".tmp";

@@ -23,6 +23,8 @@ class SessionStorage {
   explicit SessionStorage(std::string shadow_root);
 
   SessionGuard& Guard() { return guard_; }
+  // Moves the shadow copies elsewhere from the next save on; empty keeps none.
+  void SetShadowRoot(std::string root) { shadow_root_ = std::move(root); }
 
   // Writes the record to `path` and to its shadow copy. While another
   // station holds the guard it took over, only the shadow is written, so

@@ -78,9 +78,14 @@ void TLeader::EndTest() {
   master_.ChangeStage(31, 0);
 }
 
+// A save that reached the station's shadow copy is safe: the examinee hears
+// of the share's outage once and the next saves retry it quietly. One that
+// reached nowhere is told every time, since the answers now live only here.
 void TLeader::Save(bool report) {
-  if (master_.SaveProtocol(master_.ProtFile, settings::kProtocolPassphrase)) return;
-  if (report) ErrorBox("Не могу сохранить файл\n"_cp + Cp1251FromUtf8(master_.ProtFile));
+  const SaveOutcome saved = master_.SaveProtocol(master_.ProtFile, settings::kProtocolPassphrase);
+  if (saved == SaveOutcome::kSaved || !report) return;
+  if (saved == SaveOutcome::kLost || master_.Storage.NoticeOutage())
+    ErrorBox(SaveFailureText(master_.ProtFile));
 }
 
 void TLeader::TimerTick() {

@@ -19,6 +19,7 @@
 #include "station_scope.h"
 #include "storage/bank.h"
 #include "storage/masker.h"
+#include "storage/shadow_copy.h"
 
 namespace kvizor::e2e {
 
@@ -250,22 +251,26 @@ class BadInputTest : public QObject {
   }
 
  private:
-  // Every save after the folder was lost failed: the file holds the record
-  // of the last save that worked, the move from the instruction page.
+  // Every save after the folder was lost missed it: the file holds the
+  // record of the last save that worked, the move from the instruction
+  // page. The station's shadow copy took every later save, so the examinee
+  // was told once and the whole record is there.
   void CheckLastGoodSave(const fs::path& protocol, const StationScope& station) {
     Protocol record;
     QVERIFY(record.Load(protocol));
     QCOMPARE(record.Int("Info", "Step"), 31);
     QCOMPARE(record.Int("Info", "Clip"), 1);
     QCOMPARE(Q(record.Text("Clip_001", "Resp")), QString());
-    // The move to the second task and the save after the end both failed.
     int failures = 0;
     for (const auto& box : station.boxes.shown) {
       if (box.kind != kErrorKind) continue;
       ++failures;
       QCOMPARE(Q(Utf8FromCp1251(box.text)), Q("Не могу сохранить файл\n" + protocol.string()));
     }
-    QCOMPARE(failures, 2);
+    QCOMPARE(failures, 1);
+    Protocol shadow;
+    QVERIFY(shadow.Load(ShadowPathOf(protocol.string(), ShadowRoot())));
+    QVERIFY(shadow.Int("Info", "Clip") > 1);
   }
 };
 

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace kvizor {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ParseIni, SectionsAndEntriesWithTheirLines) {
   const IniText text = ParseIni(
@@ -72,9 +79,26 @@ TEST(IniTextFind, NamesIgnoreCaseAndTheFirstSectionCounts) {
   EXPECT_EQ(text.Find("passwd", "ke"), nullptr);
 }
 
-TEST(ReadIniFile, AMissingFileIsAFailure) {
+// Only a regular file of a settings file's size is read; a pipe left in a
+// shared folder must fail at once rather than wait for a writer, and a
+// huge file must not be swallowed whole.
+TEST(ReadIniFile, OnlyARegularFileOfModestSizeIsRead) {
+  testing::ScratchDir dir;
+  dir.WriteFile("kvizor.ini", "[passwd]\npassword=x\n");
+  ASSERT_EQ(::mkfifo(dir.Path("fifo.ini").c_str(), 0644), 0);
+  fs::create_directory(dir.Path("folder.ini"));
+  const std::string huge = dir.WriteFile("huge.ini", "");
+  fs::resize_file(huge, kMaxIniFile + 1);
   IniText text;
-  EXPECT_FALSE(ReadIniFile("/nonexistent/kvizor.ini", text));
+  ASSERT_TRUE(ReadIniFile(dir.Path("kvizor.ini"), text));
+  EXPECT_EQ(text.Find("passwd", "password")->value, "x");
+  for (const char* name : {"missing.ini", "fifo.ini", "folder.ini", "huge.ini"}) {
+    SCOPED_TRACE(name);
+    IniText untouched;
+    untouched.sections.push_back({"kept", 1, {}});
+    EXPECT_FALSE(ReadIniFile(dir.Path(name), untouched));
+    EXPECT_EQ(untouched.sections.size(), 1u);
+  }
 }
 
 }  // namespace

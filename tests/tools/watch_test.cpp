@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 #include "room_fixture.h"
@@ -95,6 +97,28 @@ TEST_F(WatchOnce, ATestNotSavedForThreeMinutesIsMarked) {
   EXPECT_NE(stopped.find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos) << stopped;
   EXPECT_EQ(LineOf(table, "001-001").find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos);
   EXPECT_NE(table.find("не сохраняют: 1"), std::string::npos) << table;
+}
+
+// File times are the server's, so the watcher reads the server's clock
+// from a probe file of its own; the probe does not stay behind. A folder
+// that takes no probe leaves the watcher's clock, and the table says so.
+TEST(RoomNow, TheSharesClockWhereTheFolderTakesAProbe) {
+  ScratchDir folder;
+  const auto written = std::filesystem::last_write_time(folder.WriteFile("001-001.p", "x"));
+  const tool::RoomTime shared = tool::RoomNow(folder.Root().string());
+  EXPECT_TRUE(shared.share_clock);
+  const auto written_s = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::file_clock::to_sys(written).time_since_epoch());
+  EXPECT_LE(std::abs(shared.now - written_s.count()), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(tool::RoomTable("room", {}, shared)[0].find("часы этой машины"), std::string::npos);
+
+  const tool::RoomTime own = tool::RoomNow(folder.Path("gone"));
+  EXPECT_FALSE(own.share_clock);
+  EXPECT_NE(tool::RoomTable("room", {}, own)[0].find("(часы этой машины: в папку нельзя писать)"),
+            std::string::npos);
 }
 
 TEST(RoomScan, ReadsOnlyFilesWhoseTimeOrSizeChanged) {

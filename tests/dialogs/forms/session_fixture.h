@@ -29,8 +29,12 @@ class SessionFixture : public ::testing::Test {
     const std::string value = master.Manual.ReadString(section, key, none);
     return value == none ? "<none>" : Utf8FromCp1251(value);
   }
-  // Puts the protocol file where it cannot be written.
-  void BreakProtocolPath() { master.ProtFile = folder_.Path("missing/001-017.p"); }
+  // Puts the protocol file where it cannot be written, and keeps no shadow
+  // copy that could take the record instead.
+  void BreakProtocolPath() {
+    master.ProtFile = folder_.Path("missing/001-017.p");
+    master.Storage.SetShadowRoot("");
+  }
 
   ScratchDir folder_;
   FakeClock clock;

@@ -1,12 +1,12 @@
 #include "dialogs/login.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +19,8 @@
 #include "platform/probes_standin.h"
 #include "shell/master.h"
 #include "storage/digest.h"
-#include "storage/protocol_lock.h"
+#include "storage/masker.h"
+#include "storage/session_guard.h"
 #include "support/file_size_limit.h"
 #include "support/raised_message.h"
 #include "support/scratch_dir.h"
@@ -29,6 +30,7 @@ namespace kvizor {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing::FakeLoginView;
 
 TEST(ProposeNumbers, FromProtocolFileNames) {
@@ -54,6 +56,28 @@ TEST(ProposeNumbers, FromProtocolFileNames) {
   }
 }
 
+// A station given its own number proposes it, and the participant after its
+// own last one, whatever the other stations of the room have filed.
+TEST(ProposeNumbers, ForAStationWithItsOwnNumber) {
+  struct Case {
+    std::vector<std::string> names;
+    int station, user;
+  };
+  const std::vector<Case> cases = {
+      {{}, 7, 1},
+      {{"009-020", "007-003", "007-012", "002-040"}, 7, 13},
+      {{"009-020", "002-040"}, 7, 1},
+      {{"007-999"}, 7, 0},
+      {{"7-5", "007-05"}, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.names));
+    const NumberProposal proposal = ProposeNumbers(c.names, c.station);
+    EXPECT_EQ(proposal.host, c.station);
+    EXPECT_EQ(proposal.user, c.user);
+  }
+}
+
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +94,10 @@ class LoginTest : public ::testing::Test {
 
   static void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Writes the bank `name`: `tasks` tasks with one variant each, password
   // "abc", then whatever `change` does to it.
@@ -138,6 +166,23 @@ TEST_F(LoginTest, CreationListsBanksSortedAndProposesNumbers) {
   EXPECT_EQ(view_.focus, LoginControl::kTest);
   EXPECT_EQ(view_.Text(LoginField::kHost), "003");
   EXPECT_EQ(view_.Text(LoginField::kUser), "011");
+}
+
+// The station's own settings file gives the station; the window also
+// clears what crashed saves left long ago.
+TEST_F(LoginTest, CreationProposesTheConfiguredStationAndTidiesTheFolder) {
+  for (const char* name : {"003-007.p", "005-002.p", "005-004.p", "009-001.p"})
+    WriteFile(root_ / "cur" / name, "");
+  WriteFile(root_ / "cur" / "005-004.p.00aa.tmp", "");
+  fs::last_write_time(root_ / "cur" / "005-004.p.00aa.tmp",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(20));
+  places_.station_conf = (root_ / "station.conf").string();
+  WriteFile(places_.station_conf, "station=5\n");
+  LoginLogic logic(*master_, view_, places_);
+  logic.Create();
+  EXPECT_EQ(view_.Text(LoginField::kHost), "005");
+  EXPECT_EQ(view_.Text(LoginField::kUser), "005");
+  EXPECT_FALSE(fs::exists(root_ / "cur" / "005-004.p.00aa.tmp"));
 }
 
 TEST_F(LoginTest, OneBankIsSelectedWithFocusOnPassword) {
@@ -419,7 +464,8 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
     TMaster forged;
     ASSERT_TRUE(forged.LoadProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
     forged.Manual.WriteString(c.section, c.key, c.value);
-    ASSERT_TRUE(forged.SaveProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
+    ASSERT_EQ(forged.SaveProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase),
+              SaveOutcome::kSaved);
     EXPECT_EQ(testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); }),
               "Обнаружен одноимённый файл\n" + ProtPath("002-003.p") + "\n" + c.message);
     EXPECT_FALSE(view_.closed.has_value());
@@ -427,22 +473,89 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
 }
 
 // Two stations set up with the same numbers: the second one's login is
-// refused while the first runs the session.
+// refused while the first runs the session, and names the first.
 TEST_F(ResumeTest, ASessionRunningElsewhereIsRefused) {
   Recorded(31, "");
-  UnlockSessionProtocol();  // the first station is another process
-  const int other_station = ::open(ProtPath("002-003.p").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(other_station, 0);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(other_station, F_OFD_SETLK, &lock), 0);
+  const std::string guard = GuardPathOf(ProtPath("002-003.p"));
+  const std::string other = GuardText({"station-b", 4242, "", "0123456789abcdef"});
+  WriteFile(guard, other);
   const std::string error =
       testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); });
-  ::close(other_station);
-  EXPECT_EQ(error, "Не могу открыть файл\n" + ProtPath("002-003.p"));
+  EXPECT_EQ(error, "Сеанс 002-003 уже идёт на другой станции (station-b).");
   EXPECT_TRUE(boxes_.shown.empty()) << "no resume question";
   EXPECT_EQ(Master->Stage, 0);
+  EXPECT_EQ(ReadBytes(guard), other) << "the other station's guard stays";
+}
+
+// Only a session that goes on keeps its guard.
+TEST_F(ResumeTest, TheGuardStaysOnlyWithASessionThatGoesOn) {
+  const std::string guard = GuardPathOf(ProtPath("002-003.p"));
+  Recorded(11, "");
+  EXPECT_FALSE(fs::exists(guard)) << "the earlier session's guard went with it";
+  boxes_.Answer({kResultNo});
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_FALSE(fs::exists(guard)) << "after \"Нет\"";
+
+  view_.SetText(LoginField::kUser, "004");
+  WriteFile(ProtPath("002-004.p"), ReadBytes(ProtPath("002-003.p")));
+  EXPECT_NE(testing::RaisedMessage([&] { logic_->AcceptClick(); }), "");
+  EXPECT_FALSE(fs::exists(GuardPathOf(ProtPath("002-004.p")))) << "after a refused resume";
+
+  view_.SetText(LoginField::kUser, "003");
+  boxes_.Answer({kResultYes});
+  logic_->AcceptClick();
+  EXPECT_EQ(view_.closed, true);
+  EXPECT_EQ(Master->Storage.Guard().State(), GuardState::kHeld);
+  EXPECT_TRUE(fs::exists(guard));
+}
+
+// A folder that cannot take the guard runs its sessions without one; the
+// organiser is told at the first such login of the station's run only.
+TEST_F(LoginTest, AFolderWithoutGuardsIsToldOncePerRun) {
+  PutBank("math");
+  ForgetUnguardedNotice();
+  for (const char* user : {"003", "004"}) {
+    fs::create_directories(GuardPathOf(ProtPath("002-"s + user + ".p")));
+    Typed("abc", "002", user).AcceptClick();
+    EXPECT_EQ(view_.closed, true);
+    EXPECT_EQ(Master->Stage, 11);
+    Master->Stage = 0;
+    view_ = FakeLoginView();
+  }
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.TextsUtf8()[0],
+            "Папка протоколов не даёт защитить сеанс от второй станции\nс теми же номерами:\n" +
+                places_.current_dir + "\nСеансы на этой станции идут без такой защиты.");
+}
+
+// A station stopped while the share was away saved on in its shadow copy;
+// it resumes from there, not from the older record on the share. A shadow
+// of another session under the same numbers is no part of this one.
+TEST_F(ResumeTest, TheFurtherShadowOfTheSameSessionIsResumed) {
+  clock_.now = {2005, 3, 14, 9, 0, 0};
+  Recorded(11, "");
+  const std::string shadow = Master->Storage.ShadowOf(ProtPath("002-003.p"));
+  TManual ahead;
+  ASSERT_TRUE(LoadProtocol(ahead, shadow, settings::kProtocolPassphrase));
+  ahead.WriteInteger("Info", "Step", 31);
+  ahead.WriteInteger("Info", "Clip", 2);
+  ASSERT_TRUE(SaveProtocol(ahead, shadow, settings::kProtocolPassphrase));
+  boxes_.Answer({kResultYes});
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_EQ(Master->Stage, 31);
+  EXPECT_EQ(Master->Manual.ReadInteger("Info", "Clip", 0), 2);
+
+  Master->Stage = 0;
+  view_ = FakeLoginView();
+  ahead.WriteString("Step00", "Launch", "2005.03.13 09:00:00");
+  ahead.WriteInteger("Info", "Step", 11);
+  ASSERT_TRUE(SaveProtocol(ahead, ProtPath("002-003.p"), settings::kProtocolPassphrase));
+  ahead.WriteString("Step00", "Launch", "2005.03.14 09:00:00");
+  ahead.WriteInteger("Info", "Step", 31);
+  ASSERT_TRUE(SaveProtocol(ahead, shadow, settings::kProtocolPassphrase));
+  boxes_.Answer({kResultYes});
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_EQ(Master->Stage, 11) << "another session's shadow is not taken";
 }
 
 TEST_F(ResumeTest, UnreadableProtocolIsReported) {

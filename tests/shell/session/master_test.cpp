@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
+#include "storage/masker.h"
 #include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
@@ -98,9 +101,12 @@ TEST_F(ChangeStageTest, EndOfTestWritesFinishesOnly) {
   EXPECT_GT(size_before, 0u);
 }
 
-TEST_F(ChangeStageTest, FailedSaveRaisesAndKeepsTheStage) {
+// Neither the folder nor the station's shadow copy took the record: the
+// window stays where it is, and trying again counts one more entry.
+TEST_F(ChangeStageTest, ASaveThatReachesNothingRaisesAndKeepsTheStage) {
   master_.ChangeStage(0, 11);
   master_.ProtFile = (dir_ / "missing" / "005-012.p").string();
+  master_.Storage.SetShadowRoot("");
   for (int attempt = 1; attempt <= 2; ++attempt) {
     try {
       master_.ChangeStage(11, 31);
@@ -112,6 +118,25 @@ TEST_F(ChangeStageTest, FailedSaveRaisesAndKeepsTheStage) {
     EXPECT_EQ(Read("Step31", "Access"), std::to_string(attempt));
     EXPECT_EQ(Read("Info", "Step"), "31");
   }
+}
+
+// With the share away the shadow copy holds the record, so the examinee
+// moves on; the outage is told once, not at every stage.
+TEST_F(ChangeStageTest, AStageMovesOnWhenOnlyTheShadowTookTheRecord) {
+  testing::ScriptedBoxes boxes;
+  master_.ChangeStage(0, 11);
+  const std::string shadow = master_.Storage.ShadowOf(master_.ProtFile);
+  fs::remove_all(dir_);
+  for (int stage : {21, 22, 31}) {
+    master_.ChangeStage(master_.Stage, stage);
+    EXPECT_EQ(master_.Stage, stage);
+    TManual kept;
+    ASSERT_TRUE(LoadProtocol(kept, shadow, settings::kProtocolPassphrase));
+    EXPECT_EQ(kept.ReadInteger("Info", "Step", 0), stage);
+  }
+  EXPECT_EQ(boxes.TextsUtf8(),
+            std::vector<std::string>{"Не могу сохранить файл\n" + master_.ProtFile});
+  EXPECT_EQ(boxes.shown[0].kind, kErrorKind);
 }
 
 // Values of a tampered record.

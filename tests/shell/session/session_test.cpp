@@ -89,6 +89,27 @@ TEST_F(SessionTest, StageOrderFollowsTheBank) {
   }
 }
 
+// The record is complete when the stages are over: the guard goes before
+// the result window, which may stay on screen for long.
+TEST_F(SessionTest, TheGuardGoesWhenTheStagesAreOver) {
+  const std::string guard = (dir_ / "001-001.p.lock").string();
+  windows_.On("login", [this] {
+    Master->ProtFile = (dir_ / "001-001.p").string();
+    Master->Storage.Guard().Acquire(Master->ProtFile);
+    Master->ChangeStage(0, 31);
+  });
+  bool guarded_in_test = false, guarded_at_result = true;
+  windows_.On("test", [&] {
+    guarded_in_test = fs::exists(guard);
+    Master->Stage = 0;
+    Master->ChangeStage(31, 0);
+  });
+  windows_.On("result", [&] { guarded_at_result = fs::exists(guard); });
+  RunSession(windows_);
+  EXPECT_TRUE(guarded_in_test);
+  EXPECT_FALSE(guarded_at_result);
+}
+
 // Only a cancelled login skips the result; a session ended from a stage
 // window goes on to it like one that ended in the test.
 TEST_F(SessionTest, AbortInAStageWindowStillEndsWithTheResult) {

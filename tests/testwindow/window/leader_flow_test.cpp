@@ -1,11 +1,21 @@
 // Moving through a whole test, exiting and the end of the test.
 #include <filesystem>
 
+#include <fstream>
+#include <iterator>
+
+#include "kvizor/installation_settings.h"
 #include "leader_fixture.h"
 #include "platform/cp1251.h"
+#include "storage/masker.h"
 
 namespace kvizor::testing {
 namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 const char kNotAll[] = "Вы ответили не на все задания.\nОтветьте, пожалуйста, на все задания!";
 
@@ -239,6 +249,42 @@ TEST_F(LeaderTest, FailedSavesAreReportedAndTheTestGoesOn) {
   Ticks(31);
   EXPECT_EQ(boxes.TextsUtf8().size(), 3u);
   EXPECT_EQ(boxes.TextsUtf8().back(), error);
+}
+
+// The share drops in the middle of the test: the station's shadow copy
+// takes every save, the examinee hears of it once and works on, and the
+// share has the whole record again as soon as it comes back.
+TEST_F(LeaderTest, AnOutageOfTheShareIsToldOnceAndLosesNothing) {
+  Start({.counter = 3});
+  Next();
+  const std::string share = session->master.ProtFile;
+  const std::string shadow = session->master.Storage.ShadowOf(share);
+  session->DropShare();
+  const std::string error = "Не могу сохранить файл\n" + session->master.ProtFile;
+  leader->AnswerClicked(true, {false, true, false, false, false});
+  Next();
+  leader->AnswerClicked(true, {true, false, false, false, false});
+  Next();
+  Ticks(61);
+  EXPECT_EQ(boxes.TextsUtf8(), std::vector<std::string>{error});
+  TManual kept;
+  ASSERT_TRUE(LoadProtocol(kept, session->master.Storage.ShadowOf(session->master.ProtFile),
+                           settings::kProtocolPassphrase));
+  EXPECT_EQ(kept.ReadString(ClipSection(1), "Resp", ""), "2");
+  EXPECT_EQ(kept.ReadString(ClipSection(2), "Resp", ""), "1");
+  EXPECT_EQ(kept.ReadInteger("Info", "Clip", 0), 3);
+
+  session->master.ProtFile = share;
+  leader->AnswerTextEdited("abc");
+  boxes.Answer({kResultYes});
+  Next();
+  EXPECT_TRUE(leader->Ended());
+  TManual caught_up;
+  ASSERT_TRUE(LoadProtocol(caught_up, share, settings::kProtocolPassphrase));
+  EXPECT_EQ(caught_up.ReadString(ClipSection(3), "Resp", ""), "abc");
+  EXPECT_EQ(caught_up.ReadString(ClipSection(2), "Resp", ""), "1");
+  EXPECT_EQ(boxes.TextsUtf8().size(), 2u) << "the exit question, and no more save errors";
+  EXPECT_EQ(Bytes(shadow), Bytes(share));
 }
 
 }  // namespace

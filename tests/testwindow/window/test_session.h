@@ -34,8 +34,15 @@ class TestSession {
   TestSession(const TestSession&) = delete;
   TestSession& operator=(const TestSession&) = delete;
 
-  // Makes the protocol file impossible to write.
-  void BreakProtocolPath() { master.ProtFile = dir + "/missing/001-002.p"; }
+  // Makes the protocol file impossible to write; the shadow copy still
+  // takes the record.
+  void DropShare() { master.ProtFile = dir + "/missing/001-002.p"; }
+  // Makes the record impossible to write anywhere: on the share or in the
+  // station's shadow copy.
+  void BreakProtocolPath() {
+    DropShare();
+    master.Storage.SetShadowRoot("");
+  }
   // Writes a new bank file with these compressed pictures, one per task.
   void ReplacePictures(const std::vector<std::string>& pictures);
   // Makes the bank file vanish.

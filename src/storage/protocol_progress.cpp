@@ -1,0 +1,19 @@
+#include "storage/protocol_progress.h"
+
+#include "storage/manual.h"
+
+#include <string>
+
+namespace kvizor {
+
+RecordProgress ProgressOf(const TManual& record) {
+  return {record.ReadInteger("Info", "Step", 0), record.ReadInteger("Info", "Clip", 0),
+          record.ReadInteger("Info", "Time", 0)};
+}
+
+bool IsSameSession(const TManual& a, const TManual& b) {
+  const std::string launch = a.ReadString("Step00", "Launch", "");
+  return !launch.empty() && launch == b.ReadString("Step00", "Launch", "");
+}
+
+}  // namespace kvizor

@@ -1,0 +1,54 @@
+// restore-shadows: a station's shadow copies of protocol files back into
+// the room's folder.
+#include <cstdio>
+
+#include "cli.h"
+#include "commands.h"
+#include "shadow_restore.h"
+#include "storage/shadow_copy.h"
+
+namespace kvizor::tool {
+
+const char kRestoreShadowsUsage[] =
+    "Использование: kvizor-tool restore-shadows ПАПКА [--from ПАПКА_КОПИЙ]\n\n"
+    "Возвращает в папку протоколов ПАПКА копии файлов протоколов, которые станция\n"
+    "хранит на своём диске (по умолчанию $XDG_STATE_HOME/kvizor/<имя папки>, то\n"
+    "есть ~/.local/state/kvizor/<имя папки>, где в имени папки \"/\" заменены на\n"
+    "\"-\"). Копия заменяет файл папки, только если файла нет, он не читается или\n"
+    "запись в копии продвинулась дальше: дальше этап (11, 21, 22, 31), затем\n"
+    "задание, затем время теста. Копии сеансов, идущих сейчас на станции, и\n"
+    "копии другого сеанса под тем же именем остаются на месте. По строке на\n"
+    "каждую копию: скопирована она или оставлена и почему.\n"
+    "  --from ПАПКА_КОПИЙ   взять копии из этой папки (например, снятой со станции)\n";
+
+namespace {
+
+const char* ActionWord(RestoreAction action) {
+  switch (action) {
+    case RestoreAction::kCopied:
+      return "скопирован";
+    case RestoreAction::kFailed:
+      return "не записан";
+    case RestoreAction::kLeft:
+      break;
+  }
+  return "оставлен ";
+}
+
+}  // namespace
+
+int RunRestoreShadows(const Arguments& argv) {
+  const Args args(argv, {.valued = {"from"}, .min_positional = 1, .max_positional = 1});
+  const std::string& folder = args.Positional()[0];
+  const std::string from = args.Value("from").value_or(ShadowFolderOf(folder, ShadowRoot()));
+  int copied = 0, failed = 0;
+  for (const RestoreLine& line : RestoreShadows(folder, from)) {
+    copied += line.action == RestoreAction::kCopied;
+    failed += line.action == RestoreAction::kFailed;
+    std::printf("%s %s: %s\n", ActionWord(line.action), line.name.c_str(), line.reason.c_str());
+  }
+  std::printf("Скопировано: %d, из папки %s\n", copied, from.c_str());
+  return failed > 0 ? 1 : 0;
+}
+
+}  // namespace kvizor::tool
