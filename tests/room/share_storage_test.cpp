@@ -4,11 +4,14 @@
 // the other station's mount, and a share that drops under one station.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "kvizor/installation_settings.h"
 #include "storage/manual.h"
@@ -52,12 +55,11 @@ class Stations final : public StationProcess {
 };
 
 // A record that has come as far as clip `clip` of the test.
-TManual RecordAt(int clip) {
-  TManual record;
-  record.WriteInteger("Info", "Step", 31);
-  record.WriteInteger("Info", "Clip", clip);
-  record.WriteInteger("Info", "Time", clip * 1000);
-  record.WriteString(ClipSection(clip), "Resp", std::to_string(clip));
+std::unique_ptr<TManual> RecordAt(int clip) {
+  auto record = std::make_unique<TManual>();
+  record->WriteInteger("Info", "Step", 31);
+  record->WriteInteger("Info", "Clip", clip);
+  record->WriteInteger("Info", "Time", clip * 1000);
   return record;
 }
 
@@ -152,12 +154,55 @@ TEST_F(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
   }
 }
 
+// Stations that find the same stale guard at the same moment, each through
+// its own mount, each a process of its own: exactly one takes it over.
+TEST_F(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
+  constexpr int kRacers = 4;
+  SftpShare room(kRacers);
+  ASSERT_EQ(room.Failure(), "");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path guard = room.ServerFolder() / "001-001.p.lock";
+    std::ofstream(guard) << GuardText({"gone", 1, "2026.12.15 09:00:00", "stale"});
+    fs::last_write_time(guard, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> racers;
+    for (int n = 0; n < kRacers; ++n) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(start[1]);
+        char go;
+        (void)!::read(start[0], &go, 1);  // returns when the parent closes its end
+        stations_.ActAs(n);
+        SessionGuard mine;
+        const bool won = mine.Acquire((room.Mount(n) / "001-001.p").string()) == GuardState::kHeld;
+        ::_exit(won ? 0 : 1);  // the guard stays: the winner's session would go on
+      }
+      racers.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    int winners = 0;
+    for (const pid_t pid : racers) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      winners += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    EXPECT_EQ(winners, 1);
+    std::ifstream file(guard);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(ParseGuardText(text).host.rfind("station-", 0), 0u) << text;
+    fs::remove(guard);
+  }
+}
+
 class OutageOnShare : public RoomOnShare {
  protected:
   SaveOutcome SaveAt(int station, SessionStorage& storage, int clip,
                      const std::string& name = "001-001.p") {
     stations_.ActAs(station);
-    return storage.Save(RecordAt(clip), At(station, name), settings::kProtocolPassphrase);
+    return storage.Save(*RecordAt(clip), At(station, name), settings::kProtocolPassphrase);
   }
 
   ScratchDir state_;

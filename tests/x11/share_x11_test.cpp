@@ -41,7 +41,7 @@ std::unique_ptr<TManual> RecordIn(const fs::path& path) {
 
 // The test left with "Выход": its Finish is written.
 bool TestLeft(const TManual& record) {
-  return !record.ReadString(StepSection(31), "Finish", "").empty();
+  return !record.ReadString("Step31", "Finish", "").empty();
 }
 
 // Waits until the file at `path` holds a record that satisfies `wanted`: the
@@ -123,12 +123,15 @@ TEST_F(RoomOnShareX11, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   EXPECT_EQ(second->Desktop().WaitForWindow(kRegistration, 0), 0u);
   EXPECT_EQ(Read(OnServer("001-001.p")), record_before);
 
-  // Once the first session ends, the numbers are free on the other station.
+  // Once the first session is over, the numbers are free on the other
+  // station: the login goes on to the resume question and leaves.
   second->Desktop().Keys("Escape");
-  ASSERT_NE(first->Register(), 0u);
-  ASSERT_NE(first->LeaveWithEscape(first->TakeTest(), kLauncher), 0u);
+  const WindowId result = first->LeaveWithEscape(first->Desktop().WaitForWindow(kRegistration), kResult);
+  ASSERT_NE(first->LeaveWithEscape(result, kLauncher), 0u);
   ASSERT_NE(second->PressStart(), 0u);
-  EXPECT_NE(second->Resume("001", "001", kResult), 0u);
+  ASSERT_TRUE(second->EnterLogin("001", "001"));
+  second->AnswerYes();
+  EXPECT_TRUE(second->Desktop().WaitUntilGone(kLogin)) << "refused after the session was over";
 }
 
 TEST_F(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
