@@ -126,7 +126,8 @@ TEST_F(RoomOnShareX11, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   // Once the first session is over, the numbers are free on the other
   // station: the login goes on to the resume question and leaves.
   second->Desktop().Keys("Escape");
-  const WindowId result = first->LeaveWithEscape(first->Desktop().WaitForWindow(kRegistration), kResult);
+  const WindowId result =
+      first->LeaveWithEscape(first->Desktop().WaitForWindow(kRegistration), kResult);
   ASSERT_NE(first->LeaveWithEscape(result, kLauncher), 0u);
   ASSERT_NE(second->PressStart(), 0u);
   ASSERT_TRUE(second->EnterLogin("001", "001"));
@@ -212,10 +213,10 @@ TEST_F(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
   EXPECT_FALSE(TestLeft(*RecordIn(OnServer("001-006.p"))));
 
   // The organiser brings the shadow back through another station's mount.
-  const std::string command = std::string(KVIZOR_TOOL) + " restore-shadows " +
-                              share_->Mount(1).string() + " --from " +
-                              shadow.parent_path().string();
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(RunToEnd({KVIZOR_TOOL, "restore-shadows", share_->Mount(1).string(), "--from",
+                      shadow.parent_path().string()},
+                     ""),
+            0);
   EXPECT_EQ(Read(OnServer("001-006.p")), Read(shadow));
 }
 
