@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/clock.h"
 #include "storage/read_only_file.h"
@@ -33,7 +34,18 @@ class LinuxStationProcess final : public StationProcess {
   std::int64_t Pid() override { return ::getpid(); }
   bool IsAlive(std::int64_t pid) override {
     // EPERM: the process exists but belongs to another user.
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+    return !IsZombie(pid);
+  }
+
+ private:
+  // A killed station whose parent has not collected it yet still answers
+  // kill(); its state letter in /proc tells it is gone.
+  static bool IsZombie(std::int64_t pid) {
+    std::string stat;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+    const std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
   }
 };
 

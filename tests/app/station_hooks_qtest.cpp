@@ -2,16 +2,22 @@
 // handler and the keyboard-layout hook (which, without a display, can only
 // sound the error signal).
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "app/qt_stage_windows.h"
 #include "app/session_hooks.h"
+#include "platform/qt/guarded.h"
 #include "shell/master.h"
 #include "shell/qt/application.h"
 #include "shell/session.h"
+#include "storage/session_guard.h"
+#include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -63,6 +69,38 @@ class StationHooksTest : public QObject {
     QVERIFY(boxes.shown.empty());
     QCOMPARE(Master, nullptr);
     QVERIFY(!KvizorApplication::Instance()->SessionErrorHandling());
+  }
+
+  // A modal box runs a loop of its own for as long as the examinee reads
+  // it; the session's guard must be rewritten there too, or a station left
+  // at a question would look gone to the others.
+  void TheGuardIsRewrittenWhileABoxIsOpen() {
+    testing::FakeClock clock;
+    testing::ScratchDir dir;
+    RegisterStationHooks();
+    auto master = std::make_unique<TMaster>();
+    Master = master.get();
+    const std::string guard = dir.Path("001-001.p.lock");
+    QCOMPARE(master->Storage.Guard().Acquire(dir.Path("001-001.p")), GuardState::kHeld);
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(80);
+    std::filesystem::last_write_time(guard, long_ago);
+    clock.Advance(kHeartbeatMs);
+
+    QDialog box;
+    QTimer watch;
+    bool rewritten = false;
+    GuardedConnect(&watch, &QTimer::timeout, &box, [&] {
+      rewritten = std::filesystem::last_write_time(guard) > long_ago;
+      if (rewritten) box.accept();
+    });
+    watch.start(20);
+    QTimer::singleShot(10000, &box, &QDialog::reject);  // a broken heartbeat fails, not hangs
+    box.exec();
+    Master = nullptr;
+    master.reset();
+    UnregisterStationHooks();
+    QVERIFY(rewritten);
+    QVERIFY(!std::filesystem::exists(guard));
   }
 
  private:

@@ -84,7 +84,7 @@ class LoginTest : public ::testing::Test {
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cur");
     places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
-               (root_ / "cur").string()};
+               (root_ / "cur").string(), (root_ / "station.conf").string()};
     WriteFile(places_.program_path, "program bytes");
     ASSERT_TRUE(AppendTrailer(places_.program_path));
     master_ = std::make_unique<TMaster>();

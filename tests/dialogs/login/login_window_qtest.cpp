@@ -35,7 +35,7 @@ class LoginWindowTest : public QObject {
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cur");
     places_ = {(root_ / "prog" / "kvizor").string(), (root_ / "prog").string() + "/",
-               (root_ / "cur").string()};
+               (root_ / "cur").string(), (root_ / "station.conf").string()};
     master_ = std::make_unique<TMaster>();
     Master = master_.get();
     boxes_ = std::make_unique<testing::ScriptedBoxes>();

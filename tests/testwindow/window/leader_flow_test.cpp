@@ -263,7 +263,7 @@ TEST_F(LeaderTest, AnOutageOfTheShareIsToldOnceAndLosesNothing) {
   const std::string error = "Не могу сохранить файл\n" + session->master.ProtFile;
   leader->AnswerClicked(true, {false, true, false, false, false});
   Next();
-  leader->AnswerClicked(true, {true, false, false, false, false});
+  leader->AnswerButtonKey(false, '1');
   Next();
   Ticks(61);
   EXPECT_EQ(boxes.TextsUtf8(), std::vector<std::string>{error});
