@@ -192,7 +192,8 @@ TEST_F(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
   EXPECT_TRUE(WaitForRecord(OnServer("001-005.p"), [](const TManual& r) {
     return ProgressOf(r).clip == 2 && TestLeft(r);
   }));
-  EXPECT_EQ(Read(OnServer("001-005.p")), Read(ShadowOf(0, "001-005.p")));
+  EXPECT_TRUE(Read(OnServer("001-005.p")) == Read(ShadowOf(0, "001-005.p")))
+      << "the share's record differs from the station's last save";
 }
 
 TEST_F(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
@@ -212,12 +213,14 @@ TEST_F(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
   ASSERT_TRUE(WaitForRecord(shadow, TestLeft)) << "no complete shadow copy";
   EXPECT_FALSE(TestLeft(*RecordIn(OnServer("001-006.p"))));
 
-  // The organiser brings the shadow back through another station's mount.
+  // The station is switched off for the day; the organiser brings its
+  // shadow back through another station's mount.
+  station.reset();
   ASSERT_EQ(RunToEnd({KVIZOR_TOOL, "restore-shadows", share_->Mount(1).string(), "--from",
                       shadow.parent_path().string()},
                      ""),
             0);
-  EXPECT_EQ(Read(OnServer("001-006.p")), Read(shadow));
+  EXPECT_TRUE(Read(OnServer("001-006.p")) == Read(shadow)) << "the shadow was not brought back";
 }
 
 }  // namespace
