@@ -142,21 +142,25 @@ std::string WhyNoFuse() {
 
 SftpShare::SftpShare(int stations) : server_folder_(scratch_.Root() / "server") {
   fs::create_directories(server_folder_);
-  stations_.resize(stations);
-  for (int n = 0; n < stations && failure_.empty(); ++n) {
-    Station& station = stations_[n];
-    station.mount = scratch_.Root() / ("station" + std::to_string(n + 1));
-    fs::create_directories(station.mount);
-    // A port taken by someone else between the probe and socat's bind is
-    // given up for another one.
-    for (int tries = 0; tries < 5 && station.server == 0; ++tries) {
-      station.port = FreePort();
-      StartServer(station);
-    }
-    if (station.server == 0) failure_ = "socat did not serve the share on a loopback port";
-    if (failure_.empty() && !Mount(station))
-      failure_ = "sshfs did not mount the share at " + station.mount.string();
+  stations_.reserve(stations);
+  while (Stations() < stations && failure_.empty()) AddStation();
+}
+
+int SftpShare::AddStation(const std::string& sshfs_options) {
+  Station& station = stations_.emplace_back();
+  station.mount = scratch_.Root() / ("station" + std::to_string(Stations()));
+  station.options = "reconnect" + (sshfs_options.empty() ? "" : "," + sshfs_options);
+  fs::create_directories(station.mount);
+  // A port taken by someone else between the probe and socat's bind is
+  // given up for another one.
+  for (int tries = 0; tries < 5 && station.server == 0; ++tries) {
+    station.port = FreePort();
+    StartServer(station);
   }
+  if (station.server == 0) failure_ = "socat did not serve the share on a loopback port";
+  if (failure_.empty() && !Mount(station))
+    failure_ = "sshfs did not mount the share at " + station.mount.string();
+  return Stations() - 1;
 }
 
 SftpShare::~SftpShare() {
@@ -184,8 +188,8 @@ bool SftpShare::StartServer(Station& station) {
 
 bool SftpShare::Mount(Station& station) {
   station.client =
-      Start({"sshfs", "-f", "-o", "directport=" + std::to_string(station.port), "-o", "reconnect",
-             "127.0.0.1:" + server_folder_.string(), station.mount.string()},
+      Start({"sshfs", "-f", "-o", "directport=" + std::to_string(station.port), "-o",
+             station.options, "127.0.0.1:" + server_folder_.string(), station.mount.string()},
             false);
   if (station.client == 0) return false;
   bool gone = false;

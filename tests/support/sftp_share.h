@@ -29,6 +29,10 @@ class SftpShare {
   SftpShare(const SftpShare&) = delete;
   SftpShare& operator=(const SftpShare&) = delete;
 
+  // One more station, its mount made with these sshfs options (comma
+  // separated) besides "reconnect": its index.
+  int AddStation(const std::string& sshfs_options = {});
+
   // Empty when every station's mount came up, else what went wrong.
   const std::string& Failure() const { return failure_; }
   // The served folder as the file server itself sees it.
@@ -49,6 +53,7 @@ class SftpShare {
     int port = 0;
     pid_t server = 0;  // socat, leader of its own process group
     pid_t client = 0;  // sshfs in the foreground
+    std::string options;
   };
 
   bool StartServer(Station& station);
