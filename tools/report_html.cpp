@@ -129,7 +129,7 @@ std::string Scatter(const BankStats& bank) {
     const std::string look = TaskConcerns(task).empty() ? "dot" : "dot look";
     const double cx = x(*task.facility), cy = y(*task.discrimination);
     out += "<circle class=\"" + look + "\" cx=\"" + FormatNumber(cx, 1) + "\" cy=\"" +
-           FormatNumber(cy, 1) + "\" r=\"4\"/>";
+           FormatNumber(cy, 1) + "\" r=\"" + FormatNumber(kDotRadius, 0) + "\"/>";
     dots.push_back({std::to_string(task.task), cx, cy});
   }
   const std::vector<LabelBox> boxes = PlaceLabels(dots, kWidth, kHeight);

@@ -31,6 +31,11 @@ bool LabelBox::Overlaps(const LabelBox& other) const {
 
 std::vector<LabelBox> PlaceLabels(const std::vector<DotLabel>& labels, double width,
                                   double height) {
+  // The dots are in the way too: a number over another task's dot misleads.
+  std::vector<LabelBox> taken;
+  for (const DotLabel& label : labels)
+    taken.push_back(
+        {label.dot_x - kDotRadius, label.dot_y - kDotRadius, 2 * kDotRadius, 2 * kDotRadius});
   std::vector<LabelBox> placed;
   placed.reserve(labels.size());
   for (const DotLabel& label : labels) {
@@ -41,7 +46,7 @@ std::vector<LabelBox> PlaceLabels(const std::vector<DotLabel>& labels, double wi
       for (const bool left : {false, true}) {
         const LabelBox box = Candidate(label, width, step, left);
         if (!Inside(box, height)) continue;
-        const bool free = std::none_of(placed.begin(), placed.end(),
+        const bool free = std::none_of(taken.begin(), taken.end(),
                                        [&](const LabelBox& other) { return box.Overlaps(other); });
         if (free) {
           chosen = box;
@@ -51,6 +56,7 @@ std::vector<LabelBox> PlaceLabels(const std::vector<DotLabel>& labels, double wi
       }
     }
     placed.push_back(chosen);
+    taken.push_back(chosen);
   }
   return placed;
 }

@@ -20,12 +20,14 @@ struct DotLabel {
 };
 
 // Label boxes in the plot area from (0, 0) to (width, height), one per
-// label, in the same order. A label goes beside its dot where there is room,
-// else stepwise above or below it; only when the whole column is taken does
-// it overlap another.
+// label, in the same order. A label goes beside its dot where neither another
+// label nor a dot is in the way, else stepwise above or below it; only when
+// the whole column is taken does it overlap one.
 std::vector<LabelBox> PlaceLabels(const std::vector<DotLabel>& labels, double width, double height);
 
 // The size of a label's box at the scatter's 11-pixel font.
 inline constexpr double kLabelDigitWidth = 7, kLabelHeight = 11;
+// The radius of a dot as drawn.
+inline constexpr double kDotRadius = 4;
 
 }  // namespace kvizor::tool

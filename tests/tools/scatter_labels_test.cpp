@@ -7,8 +7,15 @@
 namespace kvizor::tool {
 namespace {
 
-void ExpectApartAndInside(const std::vector<LabelBox>& boxes, double width, double height) {
+// Apart from each other and from every dot, and inside the plot.
+void ExpectApartAndInside(const std::vector<DotLabel>& dots, const std::vector<LabelBox>& boxes,
+                          double width, double height) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (const DotLabel& dot : dots) {
+      const LabelBox disc{dot.dot_x - kDotRadius, dot.dot_y - kDotRadius, 2 * kDotRadius,
+                          2 * kDotRadius};
+      EXPECT_FALSE(boxes[i].Overlaps(disc)) << i << " over the dot of " << dot.text;
+    }
     EXPECT_GE(boxes[i].x, 0) << i;
     EXPECT_GE(boxes[i].y, 0) << i;
     EXPECT_LE(boxes[i].x + boxes[i].width, width) << i;
@@ -35,7 +42,7 @@ TEST(ScatterLabels, CloseDotsGetLabelsApart) {
     SCOPED_TRACE(c.what);
     const std::vector<LabelBox> boxes = PlaceLabels(c.dots, 350, 200);
     ASSERT_EQ(boxes.size(), c.dots.size());
-    ExpectApartAndInside(boxes, 350, 200);
+    ExpectApartAndInside(c.dots, boxes, 350, 200);
   }
 }
 
