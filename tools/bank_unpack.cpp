@@ -1,6 +1,7 @@
 // bank-unpack: a bank turned back into a source folder that bank-build takes,
 // for organisers who hold only the .tst file.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,15 +90,22 @@ bool Computed(const std::string& key) {
          CompareKeys(key, "Length") == 0;
 }
 
-// bank.ini drops the blanks around a value and holds no control characters.
-void WarnIfNotKept(const std::string& section, const std::string& key, const std::string& value) {
+// bank.ini drops the blanks around a value and holds no control characters:
+// they become blanks, so that a line break cannot split the line, and the
+// organiser is told which value changed.
+std::string IniValue(const std::string& section, const std::string& key, std::string value) {
   bool kept = value.empty() || (value.front() != ' ' && value.back() != ' ');
-  for (const char c : value) kept = kept && static_cast<unsigned char>(c) >= 0x20;
+  for (char& c : value) {
+    if (static_cast<unsigned char>(c) >= 0x20) continue;
+    c = ' ';
+    kept = false;
+  }
   if (!kept)
     std::fprintf(stderr,
                  "Предупреждение: [%s] %s: пробелы по краям и управляющие символы значения "
-                 "в bank.ini не сохранятся\n",
+                 "в bank.ini не сохраняются\n",
                  Utf8FromCp1251(section).c_str(), Utf8FromCp1251(key).c_str());
+  return value;
 }
 
 // The order an author reads a bank in: [Bank], [Test], then each task
@@ -132,8 +140,7 @@ std::string IniText(const TManual& header, const PictureFiles& pictures, const s
       const std::string key = line.substr(0, eq);
       const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
       if (Computed(key)) continue;
-      WarnIfNotKept(section, key, value);
-      ini += Utf8FromCp1251(key) + "=" + Utf8FromCp1251(value) + "\n";
+      ini += Utf8FromCp1251(key) + "=" + Utf8FromCp1251(IniValue(section, key, value)) + "\n";
     }
     if (const auto picture = pictures.find(section); picture != pictures.end())
       ini += (CompareKeys(section, "Test") == 0 ? "Instruction=" : "Picture=") + picture->second +

@@ -152,6 +152,33 @@ INSTANTIATE_TEST_SUITE_P(Banks, BankUnpack,
                            return std::string(test.param.name);
                          });
 
+// bank.ini cannot hold a line break or blanks at a value's ends: the value
+// is written without them, the organiser is told, and the source still builds.
+TEST(BankUnpackValues, ThoseBankIniCannotHoldAreToldAndStillBuild) {
+  BankFileBuilder builder;
+  builder.password = "pw";
+  builder.header.WriteString("Bank", "Subject", "1");
+  builder.header.WriteString("Bank", "Comment", "first\nsecond ");
+  builder.header.WriteString("Bank", "Counter", "1");
+  builder.header.WriteString("Test", "PassWord", "pw");
+  builder.header.WriteString("Task_001", "Number", "1");
+  builder.header.WriteString("Ques_001_001", "Answer", "1");
+  builder.AddVariantPicture(1, 1, Compressed(BuildBitmap({.width = 1, .height = 1, .rows = {0}})));
+  ScratchDir folder;
+  folder.WriteFile("b.tst", builder.Bytes());
+  const ToolRun unpack =
+      RunTool({"bank-unpack", folder.Path("b.tst"), "--password", "pw", folder.Path("src")});
+  ASSERT_EQ(unpack.code, 0) << unpack.err;
+  EXPECT_NE(unpack.err.find("[Bank] Comment: пробелы по краям и управляющие символы"),
+            std::string::npos)
+      << unpack.err;
+  const ToolRun rebuild = RunTool({"bank-build", folder.Path("src"), folder.Path("again.tst")});
+  ASSERT_EQ(rebuild.code, 0) << rebuild.err << folder.ReadFile("src/bank.ini") << unpack.err;
+  TBank bank;
+  ASSERT_TRUE(bank.Load(folder.Path("again.tst"), "pw"));
+  EXPECT_EQ(bank.Comment, "first second");
+}
+
 TEST(BankUnpackRefusal, KeepsAnExistingSourceAndNamesAWrongPassword) {
   ScratchDir folder;
   folder.WriteFile("b.tst", ForeignBank());
