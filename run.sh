@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the station with the demo banks
-# (demo.tst, password "demo"; adaptive.tst, password "adapt") beside it.
+# (demo.tst, password "demo"; adaptive.tst, password "adapt"; pictures.tst,
+# password "pict") beside it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-packages.sh

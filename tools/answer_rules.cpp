@@ -4,6 +4,7 @@
 
 #include "platform/char_classes.h"
 #include "testwindow/answer_logic.h"
+#include "testwindow/scoring.h"
 
 namespace kvizor::tool {
 namespace {
@@ -41,7 +42,13 @@ std::string AdmittedCharacters(int type_id) {
 }  // namespace
 
 std::optional<std::string> AnswerProblem(const std::string& key, int sort_id, int type_id) {
+  // The station never takes a blank for right, so such a key could never be met.
+  if (key.empty()) return "ответ пуст, а пустой ответ экзаменуемого не засчитывается";
   if (sort_id == 2) {
+    for (const std::string& alternative : KeyAlternatives(key))
+      if (alternative.empty())
+        return "пустой вариант ответа: одиночный «=» в начале или в конце засчитал бы пустой "
+               "ответ (знак «=» в ответе пишется «==»)";
     if (type_id == 0) return std::nullopt;  // the field admits everything
     for (const char c : key)
       if (c != '=' && !AdmittedByField(static_cast<unsigned char>(c), type_id))

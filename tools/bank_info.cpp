@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "load_problem.h"
 #include "platform/cp1251.h"
+#include "station_picture.h"
 #include "storage/bank.h"
 #include "storage/digest.h"
 #include "storage/manual.h"
@@ -20,8 +21,9 @@ namespace kvizor::tool {
 const char kBankInfoUsage[] =
     "Использование: kvizor-tool bank-info ФАЙЛ.tst --password ПАРОЛЬ [--json]\n\n"
     "Открывает банк, как его открывает станция, и печатает заголовок, задания и\n"
-    "варианты, распаковывается ли каждый рисунок и верна ли контрольная сумма.\n"
-    "Код завершения 1, если пароль неверен, рисунок не распаковывается или сумма\n"
+    "варианты, покажет ли станция каждый рисунок (её распаковкой, её чтением BMP\n"
+    "и её пределами) и верна ли контрольная сумма.\n"
+    "Код завершения 1, если пароль неверен, станция не покажет рисунок или сумма\n"
     "не сходится.\n"
     "  --json   объект {\"header\": {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}},\n"
     "           \"pictures\": [{\"section\": РАЗДЕЛ, \"ok\": true|false, \"state\": ТЕКСТ}],\n"
@@ -29,12 +31,9 @@ const char kBankInfoUsage[] =
 
 namespace {
 
-// "" when the compressed picture unpacks to a bitmap file, else what is wrong.
+// "" when the station shows the compressed picture, else why it would not.
 std::string PictureProblem(const std::string& packed) {
-  TMemoryStream bitmap;
-  if (!DecompressBlock(packed.data(), packed.size(), bitmap)) return "не распаковывается";
-  if (bitmap.bytes.compare(0, 2, "BM") != 0) return "распаковывается, но это не рисунок BMP";
-  return {};
+  return ViewPackedAsStation(packed).problem;
 }
 
 // One picture of the bank and what is wrong with it ("" when nothing).
@@ -135,7 +134,7 @@ int RunBankInfo(const Arguments& argv) {
     std::printf("Контрольная сумма: %s\n", trailer ? "верна" : "НЕ СОВПАДАЕТ");
   }
   if (const int failures = CountFailures(pictures); failures > 0)
-    throw Failure("Не распаковывается рисунков: " + std::to_string(failures) + ".");
+    throw Failure("Станция не покажет рисунков: " + std::to_string(failures) + ".");
   if (!trailer) throw Failure("Контрольная сумма банка не совпадает.");
   return 0;
 }

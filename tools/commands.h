@@ -18,6 +18,7 @@ struct Command {
 
 int RunBankBuild(const Arguments& args);
 int RunBankInfo(const Arguments& args);
+int RunBankUnpack(const Arguments& args);
 int RunProtocolShow(const Arguments& args);
 int RunTrailerAdd(const Arguments& args);
 int RunTrailerCheck(const Arguments& args);
@@ -30,6 +31,7 @@ int RunRestoreShadows(const Arguments& args);
 
 extern const char kBankBuildUsage[];
 extern const char kBankInfoUsage[];
+extern const char kBankUnpackUsage[];
 extern const char kProtocolShowUsage[];
 extern const char kTrailerAddUsage[];
 extern const char kTrailerCheckUsage[];

@@ -5,6 +5,9 @@
 #include <map>
 #include <numeric>
 
+#include "platform/cp1251.h"
+#include "testwindow/scoring.h"
+
 namespace kvizor::tool {
 
 double Mean(const std::vector<double>& values) {
@@ -101,12 +104,42 @@ std::vector<ResponseCount> OptionCounts(const std::vector<std::string>& response
   return counts;
 }
 
+namespace {
+
+// The response as scoring compares it: letter case folded the station's way,
+// CP1251 Cyrillic included.
+std::string Folded(const std::string& utf8) {
+  const std::optional<std::string> cp1251 = TryCp1251FromUtf8(utf8);
+  return cp1251 ? UpperCp1251(*cp1251) : utf8;
+}
+
+// One answer in all its spellings.
+struct TextGroup {
+  int count = 0;
+  std::map<std::string, int> spellings;
+
+  // The spelling given most often; ties go to the first in text order.
+  std::string Shown() const {
+    auto best = spellings.begin();
+    for (auto it = spellings.begin(); it != spellings.end(); ++it)
+      if (it->second > best->second) best = it;
+    return best->first;
+  }
+};
+
+}  // namespace
+
 std::vector<ResponseCount> TopTexts(const std::vector<std::string>& responses, std::size_t top) {
-  std::map<std::string, int> per_text;
-  for (const std::string& response : responses)
-    if (!response.empty()) ++per_text[response];
+  // Spellings that differ only in letter case are one answer, as scoring sees them.
+  std::map<std::string, TextGroup> groups;
+  for (const std::string& response : responses) {
+    if (response.empty()) continue;
+    TextGroup& group = groups[Folded(response)];
+    ++group.count;
+    ++group.spellings[response];
+  }
   std::vector<ResponseCount> counts;
-  for (const auto& [text, count] : per_text) counts.push_back({text, count});
+  for (const auto& [folded, group] : groups) counts.push_back({group.Shown(), group.count});
   // Stable: equal counts stay in text order.
   std::stable_sort(
       counts.begin(), counts.end(),

@@ -46,6 +46,8 @@ struct ResponseCount {
 // each of its digits.
 std::vector<ResponseCount> OptionCounts(const std::vector<std::string>& responses, int options);
 // The `top` most frequent non-empty texts (ties in text order), then "".
+// Texts that differ only in letter case count as one, as scoring takes them,
+// shown in their most frequent spelling.
 std::vector<ResponseCount> TopTexts(const std::vector<std::string>& responses, std::size_t top = 5);
 
 }  // namespace kvizor::tool

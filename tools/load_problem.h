@@ -12,7 +12,8 @@ namespace kvizor::tool {
 std::string LoadProblem(LoadResult result);
 
 // Opens the bank as the station does; throws Failure with the reason and the
-// path, or for a wrong password.
+// path, or for a wrong password; a header that unpacks past the station's
+// bound is named as such, not taken for a wrong password.
 void OpenBank(TBank& bank, const std::string& path, const std::string& password);
 
 }  // namespace kvizor::tool

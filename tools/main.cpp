@@ -16,6 +16,7 @@ namespace {
 const Command kCommands[] = {
     {"bank-build", "собрать банк заданий из папки с bank.ini", kBankBuildUsage, RunBankBuild},
     {"bank-info", "показать содержимое банка заданий", kBankInfoUsage, RunBankInfo},
+    {"bank-unpack", "разобрать банк обратно в папку с bank.ini", kBankUnpackUsage, RunBankUnpack},
     {"protocol-show", "показать содержимое файла протокола", kProtocolShowUsage, RunProtocolShow},
     {"results", "свести протоколы папки в таблицу", kResultsUsage, RunResults},
     {"watch", "следить за сеансами в аудитории", kWatchUsage, RunWatch},

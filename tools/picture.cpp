@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "station_picture.h"
 
 namespace kvizor::tool {
 namespace {
@@ -76,9 +77,6 @@ std::string RenderText(const PictureSource& source) {
   painter.setPen(QColor(0x20, 0x20, 0x20));
   painter.drawText(QRect(kMargin, kMargin, kTextWidth, bounds.height()), flags, text);
   painter.end();
-  // The drawn width is the tool's own; only a text too long for the view
-  // is the author's to shorten.
-  WarnIfBeyondView(QSize(kViewWidth, image.height()), source.where);
   return BmpBytes(image, source.where);
 }
 
@@ -87,12 +85,12 @@ std::string ConvertFile(const PictureSource& source) {
   if (!file.open(QIODevice::ReadOnly))
     throw Failure(source.where + "не могу открыть файл рисунка " + source.file);
   const QByteArray bytes = file.readAll();
+  // A bitmap goes into the bank as it is: only the station's decoder judges it.
+  if (bytes.startsWith("BM"))
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   QImage image;
   if (!image.loadFromData(bytes))
     throw Failure(source.where + "файл рисунка не читается как изображение: " + source.file);
-  WarnIfBeyondView(image.size(), source.where);
-  if (bytes.startsWith("BM"))
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (image.hasAlphaChannel()) {
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -117,7 +115,15 @@ std::string BitmapMaker::BitmapOf(const PictureSource& source) {
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QGuiApplication>(argc, argv);
   }
-  return source.file.empty() ? RenderText(source) : ConvertFile(source);
+  std::string bitmap = source.file.empty() ? RenderText(source) : ConvertFile(source);
+  const StationView view = ViewBitmapAsStation(bitmap);
+  if (!view.problem.empty())
+    throw Failure(source.where + "станция не покажет этот рисунок: " + view.problem);
+  // The drawn width of a text is the tool's own; only a text too long for
+  // the view is the author's to shorten.
+  const int width = source.file.empty() ? kViewWidth : view.width;
+  WarnIfBeyondView(QSize(width, view.height), source.where);
+  return bitmap;
 }
 
 }  // namespace kvizor::tool

@@ -23,7 +23,8 @@ class BitmapMaker {
   // A BMP file is taken as it is; PNG, JPEG and the other formats Qt reads
   // are converted to a 24-bit bitmap (transparency over white); text is
   // rendered dark on white in a sans-serif font, word-wrapped. Throws Failure
-  // with the source's place when the image cannot be read.
+  // with the source's place when the image cannot be read or the station
+  // would not show the bitmap.
   std::string BitmapOf(const PictureSource& source);
 
  private:

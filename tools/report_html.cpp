@@ -4,6 +4,7 @@
 #include <string>
 
 #include "report_json.h"
+#include "scatter_labels.h"
 
 namespace kvizor::tool {
 namespace {
@@ -21,7 +22,8 @@ table.tasks tr.look{background:#fde2e2}
 td.num{text-align:right}td.answers{white-space:nowrap}.concern{color:#b00;font-weight:bold}
 img.thumb{max-width:160px;max-height:120px;border:1px solid #999}
 .bar{fill:#36c}.dot{fill:#36c}.dot.look{fill:#d22}.zone{fill:#fde2e2}
-svg text{font-size:11px;fill:#333}
+svg text{font-size:11px;fill:#333}.leader{stroke:#999;stroke-width:0.5}
+.note{color:#b00}
 )";
 
 std::string Escape(const std::string& text) {
@@ -79,8 +81,33 @@ std::string Histogram(const std::array<int, 10>& bins) {
   return out + "</svg><figcaption>Распределение баллов (интервалы по 10)</figcaption></figure>\n";
 }
 
+// Why a scatter has no dots: discrimination needs three sessions that saw a
+// task, and answers that are not all alike.
+std::string EmptyScatterNote(const BankStats& bank) {
+  if (bank.sessions < 3)
+    return "Точек нет: различающая способность считается не меньше чем по трём сеансам, а их " +
+           std::to_string(bank.sessions) + ".";
+  return "Точек нет: ни одно задание не показано трём сеансам с несовпадающими ответами.";
+}
+
+// A task's number beside its dot, moved up or down out of other labels' way
+// with a thin line back to the dot.
+std::string DotLabelSvg(const DotLabel& dot, const LabelBox& box) {
+  std::string out;
+  const double middle = box.y + box.height / 2;
+  if (middle < dot.dot_y - box.height * 1.5 || middle > dot.dot_y + box.height) {
+    const double end = box.x > dot.dot_x ? box.x : box.x + box.width;
+    out += "<line class=\"leader\" x1=\"" + FormatNumber(dot.dot_x, 1) + "\" y1=\"" +
+           FormatNumber(dot.dot_y, 1) + "\" x2=\"" + FormatNumber(end, 1) + "\" y2=\"" +
+           FormatNumber(middle, 1) + "\"/>";
+  }
+  return out + "<text x=\"" + FormatNumber(box.x, 1) + "\" y=\"" +
+         FormatNumber(box.y + box.height - 2, 1) + "\">" + dot.text + "</text>";
+}
+
 // Facility 0..100 across, discrimination -1..1 up; the zones to look at shaded.
-std::string Scatter(const std::vector<TaskStats>& tasks) {
+std::string Scatter(const BankStats& bank) {
+  constexpr double kWidth = 350, kHeight = 200;
   const auto x = [](double facility) { return 30 + facility * 3; };
   const auto y = [](double discrimination) { return 90 - discrimination * 80; };
   std::string out =
@@ -96,17 +123,22 @@ std::string Scatter(const std::vector<TaskStats>& tasks) {
       "y=\"174\">-1</text>"
       "<text x=\"26\" y=\"186\">0</text><text x=\"170\" y=\"186\">50</text>"
       "<text x=\"316\" y=\"186\">100</text>";
-  for (const TaskStats& task : tasks) {
+  std::vector<DotLabel> dots;
+  for (const TaskStats& task : bank.tasks) {
     if (!task.facility || !task.discrimination) continue;
     const std::string look = TaskConcerns(task).empty() ? "dot" : "dot look";
     const double cx = x(*task.facility), cy = y(*task.discrimination);
     out += "<circle class=\"" + look + "\" cx=\"" + FormatNumber(cx, 1) + "\" cy=\"" +
-           FormatNumber(cy, 1) + "\" r=\"4\"/><text x=\"" + FormatNumber(cx + 5, 1) + "\" y=\"" +
-           FormatNumber(cy - 3, 1) + "\">" + std::to_string(task.task) + "</text>";
+           FormatNumber(cy, 1) + "\" r=\"" + FormatNumber(kDotRadius, 0) + "\"/>";
+    dots.push_back({std::to_string(task.task), cx, cy});
   }
-  return out +
-         "</svg><figcaption>Трудность (лёгкость, %) и различающая способность "
-         "заданий</figcaption></figure>\n";
+  const std::vector<LabelBox> boxes = PlaceLabels(dots, kWidth, kHeight);
+  for (std::size_t i = 0; i < dots.size(); ++i) out += DotLabelSvg(dots[i], boxes[i]);
+  out +=
+      "</svg><figcaption>Трудность (лёгкость, %) и различающая способность "
+      "заданий";
+  if (dots.empty()) out += "<br><span class=\"note\">" + EmptyScatterNote(bank) + "</span>";
+  return out + "</figcaption></figure>\n";
 }
 
 std::string Variants(const std::vector<VariantStats>& variants) {
@@ -166,7 +198,7 @@ std::string BankSection(const BankStats& bank, const Thumbnails& thumbnails) {
                         !thumbnails.by_task.empty();
   return "<section class=\"bank\"><h2>Предмет " + Escape(bank.subject) + ": " +
          Escape(bank.comment) + "</h2>\n" + Summary(bank) + "<div class=\"charts\">" +
-         Histogram(bank.histogram) + Scatter(bank.tasks) + "</div>\n" +
+         Histogram(bank.histogram) + Scatter(bank) + "</div>\n" +
          TaskTable(bank, pictured ? &thumbnails.by_task : nullptr) + "</section>\n";
 }
 

@@ -70,7 +70,8 @@ std::string Bank(const BankStats& b) {
                             Field("median", Number(b.score_median)) + ", " +
                             Field("sd", Number(b.score_sd)) + "}") +
          ",\n   " + Field("histogram", histogram + "]") + ", " + Field("alpha", Number(b.alpha)) +
-         ", " + Field("sem", Number(b.sem)) + ",\n   " + Field("tasks", "[" + tasks + "]") + "}";
+         ", " + Field("sem_correct_answers", Number(b.sem)) + ",\n   " +
+         Field("tasks", "[" + tasks + "]") + "}";
 }
 
 }  // namespace

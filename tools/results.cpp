@@ -27,8 +27,10 @@ const char kResultsUsage[] =
     "и словами), число представленных заданий, верных ответов и балл, затраченные\n"
     "минуты, начало и конец сеанса.\n"
     "Нечитаемый файл даёт строку с причиной. Без параметров - CSV на стандартный вывод.\n"
-    "  --csv ФАЙЛ   записать CSV (UTF-8, первая строка - заголовки) в ФАЙЛ\n"
-    "  --json       список объектов\n";
+    "  --csv ФАЙЛ   записать CSV (UTF-8 с меткой порядка байтов, первая строка -\n"
+    "               заголовки) в ФАЙЛ\n"
+    "  --json       список объектов; заданий, верных, балл и минуты - числа\n"
+    "               (null у нечитаемого файла), станция и участник - строки\n";
 
 namespace {
 
@@ -38,10 +40,15 @@ struct Row {
   bool readable = false;
 };
 
+// Counts, scores and minutes go to JSON as numbers so that programs can sum
+// them; the station and participant stay strings to keep their three digits.
+enum class JsonKind { kText, kNumber };
+
 struct Column {
   const char* title;  // CSV header
   const char* key;    // JSON key; none for the CSV's yes/no of "readable"
   std::string Row::*field;
+  JsonKind kind = JsonKind::kText;
 };
 
 const Column kColumns[] = {
@@ -53,10 +60,10 @@ const Column kColumns[] = {
     {"Комментарий", "comment", &Row::comment},
     {"Этап", "stage", &Row::stage},
     {"Этап словами", "stage_name", &Row::stage_name},
-    {"Заданий", "tasks", &Row::tasks},
-    {"Верных", "correct", &Row::correct},
-    {"Балл", "score", &Row::score},
-    {"Минут", "minutes", &Row::minutes},
+    {"Заданий", "tasks", &Row::tasks, JsonKind::kNumber},
+    {"Верных", "correct", &Row::correct, JsonKind::kNumber},
+    {"Балл", "score", &Row::score, JsonKind::kNumber},
+    {"Минут", "minutes", &Row::minutes, JsonKind::kNumber},
     {"Начало", "started", &Row::started},
     {"Конец", "finished", &Row::finished},
     {"Прочитан", nullptr, &Row::read},
@@ -143,8 +150,10 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
+// Spreadsheet programs take a CSV for UTF-8 only when it starts with the
+// byte order mark; without it the Cyrillic comes out garbled.
 std::string Csv(const std::vector<Row>& rows) {
-  std::string out;
+  std::string out = "\xEF\xBB\xBF";
   for (const Column& column : kColumns)
     out += std::string(&column == kColumns ? "" : ",") + column.title;
   out += "\r\n";
@@ -156,13 +165,20 @@ std::string Csv(const std::vector<Row>& rows) {
   return out;
 }
 
+// A number column of an unreadable file has no value: null.
+std::string JsonValue(const Column& column, const Row& row) {
+  const std::string& text = row.*column.field;
+  if (column.kind == JsonKind::kText) return JsonString(text);
+  return text.empty() ? "null" : text;
+}
+
 std::string Json(const std::vector<Row>& rows) {
   std::string out = "[";
   for (const Row& row : rows) {
     out += &row == rows.data() ? "\n {" : ",\n {";
     out += "\"readable\": " + std::string(row.readable ? "true" : "false");
     for (const Column& column : kColumns)
-      if (column.key) out += ", " + JsonString(column.key) + ": " + JsonString(row.*column.field);
+      if (column.key) out += ", " + JsonString(column.key) + ": " + JsonValue(column, row);
     out += "}";
   }
   return out + (rows.empty() ? "]\n" : "\n]\n");

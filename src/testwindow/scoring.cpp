@@ -54,7 +54,22 @@ std::string UpperCp1251(std::string text) {
   return text;
 }
 
+std::vector<std::string> KeyAlternatives(const std::string& key) {
+  std::vector<std::string> alternatives(1);
+  for (const char c : KeyLines(key)) {
+    if (c == kLineFeed) {
+      alternatives.emplace_back();
+    } else {
+      alternatives.back() += c;
+    }
+  }
+  return alternatives;
+}
+
 std::int32_t MatchAnswer(const std::string& key, const std::string& response) {
+  // A task left blank is never right, even under a key with an empty
+  // alternative that banks built before the key check may still carry.
+  if (response.empty()) return 0;
   const std::string alternatives = kLineFeed + UpperCp1251(KeyLines(key)) + kLineFeed;
   const std::string wanted = kLineFeed + UpperCp1251(response) + kLineFeed;
   return alternatives.find(wanted) != std::string::npos ? 1 : 0;

@@ -3,6 +3,7 @@
 // key, with running totals of correct answers, points and the score.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/bank.h"
 #include "storage/manual.h"
@@ -14,9 +15,14 @@ namespace kvizor {
 // Cyrillic letters of the code page included); other bytes unchanged.
 std::string UpperCp1251(std::string text);
 
+// The accepted responses a key lists: alternatives separated by "=", where
+// "==" stands for a literal "=". An empty key is one empty alternative.
+std::vector<std::string> KeyAlternatives(const std::string& key);
+
 // 1 when the response equals one of the key's alternatives, else 0. The key
 // lists alternatives separated by "="; "==" stands for a literal "=". Letter
-// case is ignored, spaces count.
+// case is ignored, spaces count. An empty response is never correct, whatever
+// the key.
 std::int32_t MatchAnswer(const std::string& key, const std::string& response);
 
 // Score in percent of `points` out of `maximum` (0 when maximum <= 0), then

@@ -116,6 +116,11 @@ TEST(ItemAnalysis, ResponsesPerOptionDigitOrMostFrequentText) {
       (Counts{{"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}, {"5", 0}, {"6", 0}, {"7", 1}, {"", 0}}));
   const std::vector<std::string> texts = {"е", "а", "б", "б", "в", "", "г", "д", "в", "б", ""};
   EXPECT_EQ(TopTexts(texts), (Counts{{"б", 3}, {"в", 2}, {"а", 1}, {"г", 1}, {"д", 1}, {"", 2}}));
+  // Scoring ignores letter case, Cyrillic and Ё included, so the counts do.
+  const std::vector<std::string> cased = {"москва", "Москва", "МОСКВА", "Москва", "Ёж",
+                                          "ёж",     "Paris",  "PARIS",  "Киев"};
+  EXPECT_EQ(TopTexts(cased),
+            (Counts{{"Москва", 4}, {"PARIS", 2}, {"Ёж", 2}, {"Киев", 1}, {"", 0}}));
 }
 
 TEST(ItemAnalysis, TasksToLookAt) {

@@ -132,8 +132,10 @@ TEST_F(Results, CsvHasOneQuotedRowPerFileAndReasonsForBadOnes) {
   const ToolRun run = RunTool({"results", folder_.Path(""), "--csv", csv_path});
   ASSERT_EQ(run.code, 0) << run.err;
   const std::string csv = ReadWholeFile(csv_path);
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "spreadsheets read UTF-8 by its mark";
   const std::string lines[] = {
-      "Файл,Станция,Участник,ФИО,Предмет,Комментарий,Этап,Этап словами,Заданий,Верных,Балл,Минут,"
+      "\xEF\xBB\xBFФайл,Станция,Участник,ФИО,Предмет,Комментарий,Этап,Этап "
+      "словами,Заданий,Верных,Балл,Минут,"
       "Начало,Конец,Прочитан,Причина\r\n",
       "005-012.p,005,012,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,результат,2,2,100,3,"
       "2026.12.15 09:00:00,2026.12.15 09:03:05,да,\r\n",
@@ -154,8 +156,12 @@ TEST_F(Results, JsonMarksUnreadableFiles) {
   const ToolRun run = RunTool({"results", folder_.Path(""), "--json"});
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* fragment :
-       {"{\"readable\": true, \"file\": \"005-012.p\"", "\"name\": \"Иванова Анна\"",
-        "{\"readable\": false, \"file\": \"005-015.p\""})
+       {"{\"readable\": true, \"file\": \"005-012.p\", \"station\": \"005\", "
+        "\"participant\": \"012\"",
+        "\"name\": \"Иванова Анна\"",
+        "\"tasks\": 2, \"correct\": 2, \"score\": 100, \"minutes\": 3,",
+        "{\"readable\": false, \"file\": \"005-015.p\"",
+        "\"tasks\": null, \"correct\": null, \"score\": null, \"minutes\": null,"})
     EXPECT_NE(run.out.find(fragment), std::string::npos) << fragment << "\n" << run.out;
 }
 

@@ -68,7 +68,9 @@ TEST_F(Report, FiguresOfEachBankAsWorkedOutByHand) {
   EXPECT_EQ(histogram, (std::vector<int>{1, 0, 1, 1, 0, 0, 1, 0, 0, 1}));
   // Four sessions saw every task: X = 3 2 1 0, var 5/4; each task 1/4.
   ExpectFigure(bank["alpha"], 1.5 * (1 - 0.75 / 1.25), "alpha");
-  ExpectFigure(bank["sem"], sqrt(1.25) * sqrt(1 - 0.6), "sem");
+  // The standard error is in correct answers, as its key says.
+  ExpectFigure(bank["sem_correct_answers"], sqrt(1.25) * sqrt(1 - 0.6), "sem");
+  EXPECT_FALSE(bank.contains("sem"));
 
   const TaskFigures tasks[] = {
       // comp 1 1 0 0 1 against rest 2 1 1 0 0.
@@ -103,7 +105,7 @@ TEST_F(Report, FiguresOfEachBankAsWorkedOutByHand) {
   EXPECT_EQ(other["comment"].toString(), "Другой");
   EXPECT_EQ(other["sessions"].toInt(), 1);
   EXPECT_TRUE(other["alpha"].isNull());
-  EXPECT_TRUE(other["sem"].isNull());
+  EXPECT_TRUE(other["sem_correct_answers"].isNull());
   EXPECT_TRUE(other["tasks"][0]["discrimination"].isNull());
   EXPECT_EQ(other["histogram"][9].toInt(), 1);
 }
@@ -132,8 +134,12 @@ TEST_F(Report, HtmlMarksTheTasksToLookAtAndNeedsNothingFromOutside) {
     ++marked;
   EXPECT_EQ(marked, 3u);
   for (const char* concern : {"вариант ответа 4 не выбран никем", "слабо различает",
-                              "слишком лёгкое", "004-002.p: Файл протокола повреждён"})
+                              "слишком лёгкое", "004-002.p: Файл протокола повреждён",
+                              // bank 2's scatter, empty with its one session
+                              "различающая способность считается не меньше чем по трём сеансам, "
+                              "а их 1."})
     EXPECT_NE(page.find(concern), std::string::npos) << concern;
+  EXPECT_EQ(page.find("Точек нет"), page.rfind("Точек нет")) << "bank 1 has its dots";
 }
 
 // The fixture's bank 1 with a text picture for each task.

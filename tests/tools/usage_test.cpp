@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"bank-info", "x.tst"}, 2, "нужен параметр --password"},
         UsageCase{{"bank-info", "x.tst", "--password"}, 2, "нет значения"},
         UsageCase{{"bank-info", "/nonexistent.tst", "--password", "p"}, 1, "Не могу открыть тест"},
+        UsageCase{{"bank-unpack", "x.tst", "dir"}, 2, "нужен параметр --password"},
         UsageCase{{"bank-build", "src", "out.tst", "--password", "пароль"}, 2, "латинских букв"},
         UsageCase{
             {"plan", "b.tst", "--password", "p", "--host", "0", "--user", "1"}, 2, "от 1 до 999"},
@@ -53,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Не могу открыть файл: нет такого файла"}));
 
 TEST(ToolHelp, EverySubcommandDescribesItself) {
-  for (const char* command : {"bank-build", "bank-info", "protocol-show", "results", "plan",
-                              "trailer-add", "trailer-check", "digest"}) {
+  for (const char* command : {"bank-build", "bank-info", "bank-unpack", "protocol-show", "results",
+                              "plan", "trailer-add", "trailer-check", "digest"}) {
     const ToolRun run = RunTool({command, "--help"});
     EXPECT_EQ(run.code, 0) << command;
     EXPECT_NE(run.out.find(std::string("kvizor-tool ") + command), std::string::npos) << command;
