@@ -26,6 +26,8 @@ int RunPlan(const Arguments& args);
 int RunResults(const Arguments& args);
 int RunReport(const Arguments& args);
 int RunWatch(const Arguments& args);
+int RunAppeal(const Arguments& args);
+int RunPreview(const Arguments& args);
 
 extern const char kBankBuildUsage[];
 extern const char kBankInfoUsage[];
@@ -37,5 +39,7 @@ extern const char kPlanUsage[];
 extern const char kResultsUsage[];
 extern const char kReportUsage[];
 extern const char kWatchUsage[];
+extern const char kAppealUsage[];
+extern const char kPreviewUsage[];
 
 }  // namespace kvizor::tool
