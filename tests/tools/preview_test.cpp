@@ -22,7 +22,7 @@ const char kSource[] =
     "Instruction=wide.png\n"
     "[Task_001]\nWeight=2\nNumber=2\n"
     "[Ques_001_001]\nSortID=0\nTypeID=2\nAnswer=3\nParam0=25\nPicture=block.png\n"
-    "[Ques_001_002]\nSortID=2\nTypeID=5\nAnswer=Ёж=a==b\nParam0=60\nText=Второй вариант\n"
+    "[Ques_001_002]\nSortID=2\nTypeID=0\nAnswer=Ёж=a==b\nParam0=60\nText=Второй вариант\n"
     "[Task_002]\nChoice=2\nWeight=1\n"
     "[Ques_002_001]\nSortID=1\nTypeID=1\nAnswer=12\nPicture=block.png\n";
 
@@ -85,7 +85,7 @@ TEST_F(Preview, ShowsEveryVariantWithItsFiguresAndTheAuthorsWarnings) {
 
   const std::string html = ReadWholeFile(page);
   for (const char* text : {"Задание 1", "Задание 2", "Вариант 2", "одна кнопка из 3",
-                           "ввод текста: русские буквы, цифры и «-»", "несколько кнопок из 2",
+                           "ввод текста: любые знаки", "несколько кнопок из 2",
                            "Ёж=a==b", "<td>Стоимость (100 − Param0)</td><td>75</td>",
                            "<td>Баллы за верный ответ</td><td>40</td>", "адаптивно"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
