@@ -85,7 +85,16 @@ int RunAppeal(const Arguments& argv) {
     const std::string text = args.Has("json") ? AppealJson(appeal) : AppealText(appeal);
     std::fputs(text.c_str(), stdout);
   }
-  return AnyOffRule(appeal) ? kOffRule : 0;
+  if (!AnyOffRule(appeal)) return 0;
+  // Said apart from the output, so that a page or JSON written for someone
+  // else still leaves the reason of the exit code on the terminal.
+  std::string positions;
+  for (const AppealRow& row : appeal.rows)
+    if (row.VariantByRule() == false)
+      positions += (positions.empty() ? "" : ", ") + std::to_string(row.position);
+  std::fprintf(stderr, "Вариант не тот, что даёт правило станции, на позициях: %s.\n",
+               positions.c_str());
+  return kOffRule;
 }
 
 }  // namespace kvizor::tool

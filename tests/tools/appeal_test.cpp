@@ -129,6 +129,7 @@ TEST_F(AdaptiveAppeal, VariantOtherThanTheRulesIsMarkedAndExitsThree) {
 
   const ToolRun json_run = Appeal(path, {"--json"});
   EXPECT_EQ(json_run.code, 3) << json_run.err;
+  EXPECT_EQ(json_run.err, "Вариант не тот, что даёт правило станции, на позициях: 3.\n");
   const QJsonArray positions = Positions(Json(json_run));
   ASSERT_EQ(positions.size(), 4);
   for (int i = 0; i < 4; ++i)
