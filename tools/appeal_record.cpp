@@ -149,6 +149,10 @@ Appeal ReadAppeal(const TManual& record, const TBank* bank) {
   std::stable_sort(appeal.rows.begin(), appeal.rows.end(),
                    [](const AppealRow& a, const AppealRow& b) { return a.position < b.position; });
   appeal.score = ReadScore(record);
+  for (const AppealRow& row : appeal.rows) {
+    appeal.score.rows_correct += row.correct;
+    appeal.score.rows_points += row.points;
+  }
   if (bank) {
     CheckSameBank(record, *bank);
     Replay(record, *bank, appeal);

@@ -58,6 +58,9 @@ struct AppealScore {
   int code = 0;
   int correct_percent = 0;
   int recomputed = 0;  // the station's scoring of mark, points and maximum
+  // The same totals summed over the rows, to show that they agree.
+  int rows_correct = 0;
+  int rows_points = 0;
 };
 
 struct Appeal {

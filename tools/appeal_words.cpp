@@ -17,6 +17,12 @@ std::string ResultLine(int value, int total, bool show, bool with_total) {
   return Utf8FromCp1251(FormatResultLine(value, total, true, with_total, false));
 }
 
+// How a stored total compares with the sum over the rows.
+std::string Agreement(int stored, int summed, const std::string& what) {
+  if (stored == summed) return "столько же " + what + ".";
+  return what + " " + std::to_string(summed) + " — НЕ СХОДИТСЯ.";
+}
+
 }  // namespace
 
 std::string SessionTitle(const Appeal& appeal) {
@@ -99,11 +105,13 @@ std::vector<std::string> ScoreWorking(const AppealScore& s) {
   const std::string n = std::to_string(s.presented);
   std::vector<std::string> lines = {
       "Верных ответов: " + std::to_string(s.mark) + " (Mark клипа " + n +
-          ", последнего оценённого).",
+          ", последнего оценённого); " +
+          Agreement(s.mark, s.rows_correct, "«да» в столбце «Верно»"),
       "Баллы: " + std::to_string(s.points) + " из наибольших возможных " +
           std::to_string(s.maximum) +
           " (OurB и MaxB). Верный ответ на задание с весом 1 даёт 1 балл, с весом 2 — "
-          "100 − Param0 баллов варианта, с другим весом — ничего.",
+          "100 − Param0 баллов варианта, с другим весом — ничего; " +
+          Agreement(s.points, s.rows_points, "баллов за верные ответы в строках"),
       "Процент баллов: 100 × " + std::to_string(s.points) + " / " + std::to_string(s.maximum) +
           " = " + std::to_string(s.percent) +
           " (до целого, половина округляется от нуля; 0, если наибольших баллов нет).",

@@ -228,15 +228,18 @@ TEST(Appeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
         "Кол-во представленных заданий   003 из 003  ( 100% )",
         "Количество правильных ответов   002 из 003  ( 067% )",
         "Перевод по таблице А для кода предмета 1 при доле верных ответов 67%",
-        "Расчёт по правилам станции даёт то же", "номер клипа не совпадает с позицией"})
+        "Расчёт по правилам станции даёт то же", "столько же «да» в столбце «Верно»",
+        "номер клипа не совпадает с позицией"})
     EXPECT_NE(text.out.find(fragment), std::string::npos) << fragment << "\n" << text.out;
 
+  // Totals that do not follow from the rows are pointed out.
   record.store.WriteInteger(StationRecord::Clip(3), "Ball", ball + 1);
+  record.store.WriteInteger(StationRecord::Clip(1), "Comp", 0);
   const ToolRun tampered = RunTool({"appeal", record.Save(folder)});
-  EXPECT_NE(tampered.out.find("Расчёт по правилам станции даёт " + std::to_string(ball) +
-                              " — НЕ СХОДИТСЯ"),
-            std::string::npos)
-      << tampered.out;
+  for (const std::string& fragment :
+       {"Расчёт по правилам станции даёт " + std::to_string(ball) + " — НЕ СХОДИТСЯ",
+        std::string("«да» в столбце «Верно» 1 — НЕ СХОДИТСЯ")})
+    EXPECT_NE(tampered.out.find(fragment), std::string::npos) << fragment << "\n" << tampered.out;
 }
 
 TEST(Appeal, RefusesWhatItCannotRead) {
