@@ -42,13 +42,9 @@ AppealRow ReadRow(const TManual& record, int clip) {
   row.variant = number("Ques");
   row.response = Utf8FromCp1251(record.ReadString(section, "Resp", ""));
   row.key = Utf8FromCp1251(record.ReadString(section, "Answer", ""));
-  row.sort_id = number("SortID");
-  row.type_id = number("TypeID");
-  row.weight = number("Weight");
-  row.param0 = number("Param0");
   row.correct = number("Comp") == 1;
   row.correct_today = ScoredToday(record, section);
-  row.points = PointsOf(row.weight, row.param0, row.correct);
+  row.points = PointsOf(number("Weight"), number("Param0"), row.correct);
   row.time_ms = static_cast<std::uint32_t>(number("Time"));
   row.shown = number("Access");
   row.marked = number("Mode") == kMarkedMode;

@@ -20,11 +20,7 @@ struct AppealRow {
   int task = 0;
   int variant = 0;
   std::string response;
-  std::string key;  // as stored, "==" included
-  int sort_id = 0;
-  int type_id = 0;
-  int weight = 0;
-  int param0 = 0;
+  std::string key;             // as stored, "==" included
   bool correct = false;        // "Comp" as stored
   bool correct_today = false;  // the station's scoring run again on the same key and response
   int points = 0;              // what the stored "Comp" earned under the task's weight
