@@ -84,10 +84,10 @@ TEST_F(Preview, ShowsEveryVariantWithItsFiguresAndTheAuthorsWarnings) {
     EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
 
   const std::string html = ReadWholeFile(page);
-  for (const char* text : {"Задание 1", "Задание 2", "Вариант 2", "одна кнопка из 3",
-                           "ввод текста: любые знаки", "несколько кнопок из 2",
-                           "Ёж=a==b", "<td>Стоимость (100 − Param0)</td><td>75</td>",
-                           "<td>Баллы за верный ответ</td><td>40</td>", "адаптивно"})
+  for (const char* text :
+       {"Задание 1", "Задание 2", "Вариант 2", "одна кнопка из 3", "ввод текста: любые знаки",
+        "несколько кнопок из 2", "Ёж=a==b", "<td>Стоимость (100 − Param0)</td><td>75</td>",
+        "<td>Баллы за верный ответ</td><td>40</td>", "адаптивно"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
   std::size_t images = 0;
   for (std::size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1))
