@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bank_source.h"
+#include "bank_warnings.h"
 #include "cli.h"
 #include "commands.h"
 #include "picture.h"
@@ -113,19 +114,13 @@ void WriteBank(const std::string& path, const std::string& bytes) {
   if (error) fail("Не могу записать файл\n" + path);
 }
 
-// A limit beyond a day is most likely seconds typed for minutes.
 void WarnIfLongerThanADay(const BankSource& source) {
-  constexpr int kMinutesInADay = 24 * 60;
   for (const HeaderEntry& entry : source.header) {
     if (strcasecmp(entry.section.c_str(), "Test") != 0 ||
         strcasecmp(entry.key.c_str(), "MaxiTime") != 0)
       continue;
-    const int minutes = std::atoi(entry.value.c_str());
-    if (minutes > kMinutesInADay)
-      std::fprintf(stderr,
-                   "Предупреждение: MaxiTime=%d минут - больше суток; время теста задаётся в "
-                   "минутах\n",
-                   minutes);
+    if (const auto warning = MaxiTimeWarning(std::atoi(entry.value.c_str())))
+      std::fprintf(stderr, "Предупреждение: %s\n", warning->c_str());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 
 namespace kvizor::tool {
 
@@ -81,6 +82,12 @@ std::string JsonString(std::string_view utf8) {
     }
   }
   return out + "\"";
+}
+
+void WriteOutputFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file.write(text.data(), static_cast<std::streamsize>(text.size())) || !file.flush())
+    throw Failure("Не могу записать файл\n" + path);
 }
 
 std::optional<long long> ParseWholeNumber(std::string_view text, long long low, long long high) {

@@ -54,6 +54,9 @@ class Args {
 // A JSON string literal of UTF-8 text.
 std::string JsonString(std::string_view utf8);
 
+// Writes a page or table the user asked for; throws Failure when it cannot.
+void WriteOutputFile(const std::string& path, const std::string& text);
+
 // A whole decimal number of 32 bits, or nothing.
 std::optional<long long> ParseWholeNumber(std::string_view text, long long low, long long high);
 

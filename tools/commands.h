@@ -28,6 +28,8 @@ int RunResults(const Arguments& args);
 int RunReport(const Arguments& args);
 int RunWatch(const Arguments& args);
 int RunRestoreShadows(const Arguments& args);
+int RunAppeal(const Arguments& args);
+int RunPreview(const Arguments& args);
 
 extern const char kBankBuildUsage[];
 extern const char kBankInfoUsage[];
@@ -41,5 +43,7 @@ extern const char kResultsUsage[];
 extern const char kReportUsage[];
 extern const char kWatchUsage[];
 extern const char kRestoreShadowsUsage[];
+extern const char kAppealUsage[];
+extern const char kPreviewUsage[];
 
 }  // namespace kvizor::tool

@@ -24,6 +24,10 @@ const Command kCommands[] = {
      RunRestoreShadows},
     {"report", "анализ заданий по протоколам папки", kReportUsage, RunReport},
     {"plan", "порядок и варианты заданий участника", kPlanUsage, RunPlan},
+    {"appeal", "сеанс для апелляции: ответы, ключи, балл, проверка вариантов", kAppealUsage,
+     RunAppeal},
+    {"preview", "страница со всеми заданиями банка, как их рисует станция", kPreviewUsage,
+     RunPreview},
     {"trailer-add", "дописать контрольную сумму в конец файла", kTrailerAddUsage, RunTrailerAdd},
     {"trailer-check", "проверить контрольную сумму в конце файла", kTrailerCheckUsage,
      RunTrailerCheck},
@@ -38,7 +42,10 @@ void PrintOverview(std::FILE* to) {
       to);
   for (const Command& command : kCommands)
     std::fprintf(to, "  %-15s %s\n", command.name, command.summary);
-  std::fputs("\nКоды завершения: 0 успех, 1 ошибка (сообщение в stderr), 2 неверный вызов.\n", to);
+  std::fputs(
+      "\nКоды завершения: 0 успех, 1 ошибка (сообщение в stderr), 2 неверный вызов\n"
+      "(appeal: 3 - вариант не по правилу).\n",
+      to);
 }
 
 const Command* FindCommand(const std::string& name) {

@@ -11,27 +11,24 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bank_warnings.h"
 #include "cli.h"
 #include "station_picture.h"
 
 namespace kvizor::tool {
 namespace {
 
-constexpr int kTextWidth = 560;
 constexpr int kMargin = 20;
+// A drawn text fills the task area's width and no more, so it never needs
+// scrolling sideways.
+constexpr int kTextWidth = kViewWidth - 2 * kMargin;
 constexpr int kFontPixels = 16;
-// What the task area shows without scrolling at the test window's smallest
-// size.
-constexpr int kViewWidth = 590, kViewHeight = 310;
 
 // A picture beyond the view still works (the examinee scrolls), so the
 // author is only told.
 void WarnIfBeyondView(const QSize& size, const std::string& where) {
-  if (size.width() <= kViewWidth && size.height() <= kViewHeight) return;
-  std::fprintf(stderr,
-               "Предупреждение: %sрисунок %d×%d больше, чем видно без прокрутки "
-               "(%d×%d): экзаменуемому придётся его прокручивать\n",
-               where.c_str(), size.width(), size.height(), kViewWidth, kViewHeight);
+  if (const auto warning = ViewWarning(size.width(), size.height()))
+    std::fprintf(stderr, "Предупреждение: %s%s\n", where.c_str(), warning->c_str());
 }
 
 // Qt's own chatter (missing runtime directory and the like) is no news to

@@ -1,0 +1,274 @@
+// appeal reads a session record the station's own clip log wrote: rows by
+// position, the score and its working, and with the bank a replay of the
+// task order and variant rule from the results the record holds.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <set>
+
+#include "platform/cp1251.h"
+#include "station_record.h"
+#include "testwindow/task_order.h"
+#include "tool_runner.h"
+
+namespace kvizor::testing {
+namespace {
+
+// Four adaptive tasks in a shuffled order; each has four variants worth 10,
+// 40, 70 and 100, so an examinee's successes so far pick among clearly
+// different variants. A variant's key is its own number.
+std::string AdaptiveSource() {
+  std::string ini = "[Bank]\nSubject=5\nComment=Адаптивный\n[Test]\nPassWord=pw\nExchange=1\n";
+  for (int t = 1; t <= 4; ++t) {
+    char task[64];
+    std::snprintf(task, sizeof task, "[Task_%03d]\nChoice=2\nWeight=2\n", t);
+    ini += task;
+    for (int v = 1; v <= 4; ++v) {
+      char variant[128];
+      std::snprintf(
+          variant, sizeof variant,
+          "[Ques_%03d_%03d]\nSortID=0\nTypeID=4\nAnswer=%d\nParam0=%d\nPicture=block.png\n", t, v,
+          v, 90 - 30 * (v - 1));
+      ini += variant;
+    }
+  }
+  return ini;
+}
+
+// Three tasks in bank order with free navigation; the comment switches on
+// conversion table A for subject code 1.
+const char kFreeSource[] =
+    "[Bank]\nSubject=1\nComment=01 11 кл. (абитур.) проба\n[Test]\nPassWord=pw\nProgress=1\n"
+    "RawScore=1\nFinScore=1\nMaxiTime=20\n"
+    "[Task_001]\nWeight=1\n[Ques_001_001]\nSortID=2\nAnswer=кот=кошка\nText=a\n"
+    "[Task_002]\nWeight=1\n[Ques_002_001]\nSortID=1\nTypeID=2\nAnswer=13\nText=b\n"
+    "[Task_003]\nWeight=1\n[Ques_003_001]\nSortID=0\nAnswer=2\nText=c\n";
+
+QJsonObject Json(const ToolRun& run) {
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.out));
+  EXPECT_TRUE(document.isObject()) << run.out;
+  return document.object();
+}
+
+// The positions of the record in order, each with exactly the keys asked of it.
+QJsonArray Positions(const QJsonObject& json) {
+  const QJsonArray positions = json["positions"].toArray();
+  const QStringList keys = {"correct", "key",  "marked",  "position",       "response",
+                            "seconds", "task", "variant", "variant_by_rule"};
+  for (const auto& position : positions) EXPECT_EQ(position.toObject().keys(), keys);
+  return positions;
+}
+
+class AdaptiveAppeal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bank_path = BuildBank(folder, "adaptive", AdaptiveSource());
+    ASSERT_TRUE(bank.Load(bank_path, "pw"));
+  }
+  ToolRun Appeal(const std::string& record, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"appeal", record, "--bank", bank_path, "--password", "pw"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunTool(args);
+  }
+  // Wrong, right, right, wrong: the variants met then differ from the
+  // all-right path that plan shows.
+  static void PlayMixed(StationRecord& record) {
+    record.Answer(1, "5");
+    record.AnswerRight(2);
+    record.AnswerRight(3);
+    record.Answer(4, "5");
+  }
+
+  ScratchDir folder;
+  std::string bank_path;
+  TBank bank;
+};
+
+TEST_F(AdaptiveAppeal, RecordThatFollowsTheRulePassesAndShowsEveryPosition) {
+  StationRecord record(bank, 3, 17);
+  PlayMixed(record);
+  const std::vector<PlanRow> plan = PlanTest(bank, 3, 17);
+  int off_plan = 0;
+  for (int clip = 1; clip <= 4; ++clip)
+    off_plan +=
+        record.store.ReadInteger(StationRecord::Clip(clip), "Ques", 0) != plan[clip - 1].Ques;
+  ASSERT_GT(off_plan, 0) << "the session must meet variants the all-right plan does not";
+
+  const ToolRun run = Appeal(record.Save(folder), {"--json"});
+  ASSERT_EQ(run.code, 0) << run.err << run.out;
+  const QJsonObject json = Json(run);
+  const QJsonArray positions = Positions(json);
+  ASSERT_EQ(positions.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const QJsonObject row = positions[i].toObject();
+    const std::string clip = StationRecord::Clip(i + 1);
+    EXPECT_EQ(row["position"].toInt(), i + 1);
+    EXPECT_EQ(row["task"].toInt(), plan[i].Task);
+    EXPECT_EQ(row["variant"].toInt(), record.store.ReadInteger(clip, "Ques", 0));
+    EXPECT_EQ(row["key"].toString(), QString::number(row["variant"].toInt()));
+    EXPECT_EQ(row["correct"].toBool(), i == 1 || i == 2);
+    EXPECT_EQ(row["seconds"].toDouble(), 5.0);
+    EXPECT_EQ(row["variant_by_rule"], QJsonValue(true));
+  }
+  EXPECT_EQ(json["score"].toInt(), record.store.ReadInteger(StationRecord::Clip(4), "Ball", -1));
+  EXPECT_FALSE(json.contains("extra_minutes"));
+  EXPECT_EQ(json["scored_otherwise_today"].toArray().size(), 0);
+}
+
+TEST_F(AdaptiveAppeal, VariantOtherThanTheRulesIsMarkedAndExitsThree) {
+  StationRecord record(bank, 3, 17);
+  PlayMixed(record);
+  const std::string third = StationRecord::Clip(3);
+  const int shown = record.store.ReadInteger(third, "Ques", 0);
+  const int other = shown % 4 + 1;
+  record.store.WriteInteger(third, "Ques", other);
+  const std::string path = record.Save(folder);
+
+  const ToolRun json_run = Appeal(path, {"--json"});
+  EXPECT_EQ(json_run.code, 3) << json_run.err;
+  EXPECT_EQ(json_run.err, "Вариант не тот, что даёт правило станции, на позициях: 3.\n");
+  const QJsonArray positions = Positions(Json(json_run));
+  ASSERT_EQ(positions.size(), 4);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(positions[i].toObject()["variant_by_rule"], QJsonValue(i != 2)) << i + 1;
+
+  const ToolRun text = Appeal(path);
+  EXPECT_EQ(text.code, 3);
+  const std::string note = "Позиция 3: по правилу здесь вариант " + std::to_string(shown) +
+                           ", а показан " + std::to_string(other);
+  EXPECT_NE(text.out.find(note), std::string::npos) << text.out;
+  // The rule's column says НЕТ on that one row only.
+  EXPECT_NE(text.out.find("НЕТ"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("НЕТ"), text.out.rfind("НЕТ")) << text.out;
+
+  // Without the bank nothing is replayed: the rule's column is null.
+  const ToolRun plain = RunTool({"appeal", path, "--json"});
+  EXPECT_EQ(plain.code, 0) << plain.err;
+  for (const auto& row : Positions(Json(plain)))
+    EXPECT_TRUE(row.toObject()["variant_by_rule"].isNull());
+}
+
+// A record scored by an older rule replays as it ran: the adaptive variants
+// that followed were chosen from the correct answers it recorded, and only
+// the scoring of that position is flagged.
+TEST_F(AdaptiveAppeal, ReplayFollowsRecordedResultsNotTodaysScoring) {
+  StationRecord record(bank, 3, 17);
+  const int first = record.Answer(1, "5");
+  record.store.WriteInteger(StationRecord::Clip(first), "Comp", 1);
+  record.store.WriteInteger(StationRecord::Clip(first), "Mark", 1);
+  record.AnswerRight(2);
+  const TaskOrder order(bank, 3, 17);
+  const int second_task = record.store.ReadInteger(StationRecord::Clip(2), "Task", 0);
+  ASSERT_NE(order.AdaptiveVariant(second_task, 2, 0), order.AdaptiveVariant(second_task, 2, 1))
+      << "one success more or less must change the second variant";
+
+  const ToolRun run = Appeal(record.Save(folder), {"--json"});
+  EXPECT_EQ(run.code, 0) << run.err << run.out;
+  const QJsonObject json = Json(run);
+  EXPECT_EQ(json["scored_otherwise_today"].toArray(), QJsonArray({1}));
+  EXPECT_EQ(Positions(json)[0].toObject()["correct"].toBool(), true);
+
+  const ToolRun text = Appeal(folder.Path("003-017.p"));
+  EXPECT_NE(text.out.find("Позиция 1: по нынешнему правилу оценки ответ был бы неверным, а "
+                          "записан верным"),
+            std::string::npos)
+      << text.out;
+}
+
+TEST(Appeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
+  ScratchDir folder;
+  const std::string bank_path = BuildBank(folder, "free", kFreeSource);
+  TBank bank;
+  ASSERT_TRUE(bank.Load(bank_path, "pw"));
+  StationRecord record(bank, 12, 345);
+  record.Answer(1, "пёс", 4000);
+  record.Mark(record.Answer(2, "13", 6000));
+  record.Answer(3, "1", 2500);
+  record.Answer(1, "КОШКА", 1500);  // back to the first task: its clip moves to the end
+  record.store.WriteInteger("Info", "ExtraTime", 600000);
+  const std::string path = record.Save(folder);
+  ASSERT_EQ(record.store.ReadInteger(StationRecord::Clip(3), "Link", 0), 1);
+
+  const ToolRun run = RunTool({"appeal", path, "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const QJsonObject json = Json(run);
+  const QJsonArray positions = Positions(json);
+  ASSERT_EQ(positions.size(), 3);
+  const struct {
+    int task;
+    const char* response;
+    bool correct, marked;
+    double seconds;
+  } expected[] = {
+      {1, "КОШКА", true, false, 5.5}, {2, "13", true, true, 6}, {3, "1", false, false, 2.5}};
+  for (int i = 0; i < 3; ++i) {
+    const QJsonObject row = positions[i].toObject();
+    EXPECT_EQ(row["position"].toInt(), i + 1);
+    EXPECT_EQ(row["task"].toInt(), expected[i].task);
+    EXPECT_EQ(row["response"].toString().toStdString(), expected[i].response);
+    EXPECT_EQ(row["correct"].toBool(), expected[i].correct) << i + 1;
+    EXPECT_EQ(row["marked"].toBool(), expected[i].marked) << i + 1;
+    EXPECT_EQ(row["seconds"].toDouble(), expected[i].seconds) << i + 1;
+  }
+  EXPECT_EQ(positions[0].toObject()["key"].toString().toStdString(), "кот=кошка");
+  EXPECT_EQ(json["extra_minutes"].toDouble(), 10.0);
+  const int ball = record.store.ReadInteger(StationRecord::Clip(3), "Ball", -1);
+  EXPECT_EQ(json["score"].toInt(), ball);
+
+  const ToolRun text = RunTool({"appeal", path});
+  ASSERT_EQ(text.code, 0) << text.err;
+  // Position 1 was seen last, so it stands in clip 3; rows stay by position.
+  for (const char* row : {"\n1        3     1  ", "\n2        1     2  ", "\n3        2     3  "})
+    EXPECT_NE(text.out.find(row), std::string::npos) << row << "\n" << text.out;
+  for (const char* fragment :
+       {"Сеанс 012-345", "Дополнительное время: 10 мин",
+        "Кол-во представленных заданий   003 из 003  ( 100% )",
+        "Количество правильных ответов   002 из 003  ( 067% )",
+        "Перевод по таблице А для кода предмета 1 при доле верных ответов 67%",
+        "Расчёт по правилам станции даёт то же", "столько же «да» в столбце «Верно»",
+        "номер клипа не совпадает с позицией"})
+    EXPECT_NE(text.out.find(fragment), std::string::npos) << fragment << "\n" << text.out;
+
+  // Totals that do not follow from the rows are pointed out.
+  record.store.WriteInteger(StationRecord::Clip(3), "Ball", ball + 1);
+  record.store.WriteInteger(StationRecord::Clip(1), "Comp", 0);
+  const ToolRun tampered = RunTool({"appeal", record.Save(folder)});
+  for (const std::string& fragment :
+       {"Расчёт по правилам станции даёт " + std::to_string(ball) + " — НЕ СХОДИТСЯ",
+        std::string("«да» в столбце «Верно» 1 — НЕ СХОДИТСЯ")})
+    EXPECT_NE(tampered.out.find(fragment), std::string::npos) << fragment << "\n" << tampered.out;
+}
+
+TEST(Appeal, RefusesWhatItCannotRead) {
+  ScratchDir folder;
+  const std::string bank_path = BuildBank(folder, "free", kFreeSource);
+  const std::string other_bank = BuildBank(folder, "adaptive", AdaptiveSource());
+  TBank bank;
+  ASSERT_TRUE(bank.Load(bank_path, "pw"));
+  StationRecord record(bank, 1, 1);
+  record.Answer(1, "кот");
+  const std::string path = record.Save(folder);
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"appeal", path, "--bank", other_bank, "--password", "pw"}, 1, "Сеанс шёл не на этом банке"},
+      {{"appeal", path, "--bank", bank_path, "--password", "nope"}, 1, "Неправильный пароль"},
+      {{"appeal", folder.Path("nothing.p")}, 1, "Не могу открыть файл"},
+      {{"appeal", path, "--bank", bank_path}, 2, "--password"},
+      {{"appeal", path, "--password", "pw"}, 2, "--bank"},
+      {{"appeal", path, "--json", "--html", folder.Path("a.html")}, 2, "вместе"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.code, c.code) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace kvizor::testing

@@ -1,0 +1,100 @@
+// appeal: one session's record laid out for an appeal commission, and with
+// the bank its variants checked against the station's rule.
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "appeal_output.h"
+#include "cli.h"
+#include "commands.h"
+#include "load_problem.h"
+#include "page_picture.h"
+#include "protocol_file.h"
+#include "storage/bank.h"
+
+namespace kvizor::tool {
+
+const char kAppealUsage[] =
+    "Использование: kvizor-tool appeal ФАЙЛ.p [--bank БАНК.tst --password ПАРОЛЬ]\n"
+    "                                  [--json | --html СТРАНИЦА.html]\n\n"
+    "Показывает сеанс для апелляции: по строке на каждую показанную позицию в порядке\n"
+    "позиций (задание, вариант, ответ, ключ, засчитан ли, секунды, отметка), затем\n"
+    "результат, как его показало окно результата, и как он получен; в конце пояснения\n"
+    "к столбцам. С банком заново вычисляет порядок заданий и варианты по правилу\n"
+    "станции (адаптивные задания - по записанным верным ответам) и отмечает позиции,\n"
+    "где показан не тот вариант; на странице - рисунки вариантов.\n"
+    "Позиции, которые нынешнее правило оценки оценило бы иначе, отмечены отдельно.\n"
+    "  --json          объект {\"positions\": [{\"position\", \"task\", \"variant\",\n"
+    "                  \"response\", \"key\", \"correct\", \"marked\", \"seconds\",\n"
+    "                  \"variant_by_rule\"}], \"score\", \"scored_otherwise_today\"}\n"
+    "                  и \"extra_minutes\", если участнику дали дополнительное время\n"
+    "  --html ФАЙЛ     страница для печати с местом для подписей комиссии\n"
+    "Коды завершения: 0 всё по правилу (или банк не указан), 3 на какой-то позиции\n"
+    "вариант не тот, что даёт правило, 1 ошибка, 2 неверный вызов.\n";
+
+namespace {
+
+constexpr int kOffRule = 3;
+
+// The picture of every variant the examinee met, as the station draws it.
+AppealPictures PicturesOf(const Appeal& appeal, TBank& bank, const std::string& path) {
+  AppealPictures pictures;
+  for (const AppealRow& row : appeal.rows) {
+    const std::pair key{row.task, row.variant};
+    if (row.task < 1 || row.task > static_cast<int>(bank.Tasks.size())) continue;
+    TTask& task = *bank.Tasks[row.task - 1];
+    if (row.variant < 1 || row.variant > static_cast<int>(task.Variants.size())) continue;
+    TQues& variant = *task.Variants[row.variant - 1];
+    if (!bank.LoadQues(path, variant)) {
+      pictures.problems[key] = "рисунок не читается из файла банка";
+      continue;
+    }
+    const PagePicture shown = DrawAsStation(variant.Picture.bytes);
+    variant.Picture = {};
+    if (shown.uri.empty())
+      pictures.problems[key] = shown.problem;
+    else
+      pictures.uris[key] = shown.uri;
+  }
+  return pictures;
+}
+
+}  // namespace
+
+int RunAppeal(const Arguments& argv) {
+  const Args args(argv, {.valued = {"bank", "password", "html"},
+                         .switches = {"json"},
+                         .min_positional = 1,
+                         .max_positional = 1});
+  if (args.Has("json") && args.Value("html")) throw UsageError("--json и --html вместе нельзя");
+  if (args.Value("password") && !args.Value("bank"))
+    throw UsageError("--password нужен только вместе с --bank");
+  TManual record;
+  ReadProtocolFile(args.Positional()[0], record);
+  std::unique_ptr<TBank> bank;
+  const std::optional<std::string> bank_path = args.Value("bank");
+  if (bank_path) {
+    bank = std::make_unique<TBank>();
+    OpenBank(*bank, *bank_path, args.Required("password"));
+  }
+  const Appeal appeal = ReadAppeal(record, bank.get());
+  if (const auto page = args.Value("html")) {
+    const AppealPictures pictures = bank ? PicturesOf(appeal, *bank, *bank_path) : AppealPictures();
+    WriteOutputFile(*page, AppealHtml(appeal, pictures));
+  } else {
+    const std::string text = args.Has("json") ? AppealJson(appeal) : AppealText(appeal);
+    std::fputs(text.c_str(), stdout);
+  }
+  if (!AnyOffRule(appeal)) return 0;
+  // Said apart from the output, so that a page or JSON written for someone
+  // else still leaves the reason of the exit code on the terminal.
+  std::string positions;
+  for (const AppealRow& row : appeal.rows)
+    if (row.VariantByRule() == false)
+      positions += (positions.empty() ? "" : ", ") + std::to_string(row.position);
+  std::fprintf(stderr, "Вариант не тот, что даёт правило станции, на позициях: %s.\n",
+               positions.c_str());
+  return kOffRule;
+}
+
+}  // namespace kvizor::tool
