@@ -14,8 +14,10 @@
 #include "commands.h"
 #include "platform/cp1251.h"
 #include "protocol_file.h"
+#include "report_json.h"
 #include "session_stage.h"
 #include "shell/master.h"
+#include "storage/extra_time.h"
 #include "storage/manual.h"
 
 namespace kvizor::tool {
@@ -25,7 +27,7 @@ const char kResultsUsage[] =
     "Читает все файлы протоколов *.p папки и выводит по строке на сеанс: станция,\n"
     "участник (по три цифры), ФИО, предмет, комментарий, достигнутый этап (номер\n"
     "и словами), число представленных заданий, верных ответов и балл, затраченные\n"
-    "минуты, начало и конец сеанса.\n"
+    "минуты, дополнительное время участника в минутах, начало и конец сеанса.\n"
     "Нечитаемый файл даёт строку с причиной. Без параметров - CSV на стандартный вывод.\n"
     "  --csv ФАЙЛ   записать CSV (UTF-8, первая строка - заголовки) в ФАЙЛ\n"
     "  --json       список объектов\n";
@@ -34,7 +36,7 @@ namespace {
 
 struct Row {
   std::string file, read, reason, station, participant, name, subject, comment, stage, stage_name,
-      tasks, correct, score, minutes, started, finished;  // UTF-8
+      tasks, correct, score, minutes, extra_minutes, started, finished;  // UTF-8
   bool readable = false;
 };
 
@@ -42,6 +44,7 @@ struct Column {
   const char* title;  // CSV header
   const char* key;    // JSON key; none for the CSV's yes/no of "readable"
   std::string Row::*field;
+  bool number = false;  // a JSON number, null when the file was not read
 };
 
 const Column kColumns[] = {
@@ -57,6 +60,7 @@ const Column kColumns[] = {
     {"Верных", "correct", &Row::correct},
     {"Балл", "score", &Row::score},
     {"Минут", "minutes", &Row::minutes},
+    {"Доп. время, мин", "extra_minutes", &Row::extra_minutes, true},
     {"Начало", "started", &Row::started},
     {"Конец", "finished", &Row::finished},
     {"Прочитан", nullptr, &Row::read},
@@ -83,6 +87,8 @@ void FillTotals(TManual& store, Row& row) {
   row.correct = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Mark", 0) : 0);
   row.score = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Ball", 0) : 0);
   row.minutes = std::to_string(store.ReadInteger("Info", "Time", 0) / 60000);
+  // Exact: the extra time of a share of the limit need not be whole minutes.
+  row.extra_minutes = FormatNumber(RecordedExtraMs(store) / 60000.0, 2);
 }
 
 // Why the file gives no session, or nothing when `store` holds it. One
@@ -146,7 +152,7 @@ std::string CsvField(const std::string& text) {
 std::string Csv(const std::vector<Row>& rows) {
   std::string out;
   for (const Column& column : kColumns)
-    out += std::string(&column == kColumns ? "" : ",") + column.title;
+    out += std::string(&column == kColumns ? "" : ",") + CsvField(column.title);
   out += "\r\n";
   for (const Row& row : rows) {
     for (const Column& column : kColumns)
@@ -156,13 +162,19 @@ std::string Csv(const std::vector<Row>& rows) {
   return out;
 }
 
+std::string JsonValue(const Column& column, const Row& row) {
+  const std::string& value = row.*column.field;
+  if (!column.number) return JsonString(value);
+  return value.empty() ? "null" : value;
+}
+
 std::string Json(const std::vector<Row>& rows) {
   std::string out = "[";
   for (const Row& row : rows) {
     out += &row == rows.data() ? "\n {" : ",\n {";
     out += "\"readable\": " + std::string(row.readable ? "true" : "false");
     for (const Column& column : kColumns)
-      if (column.key) out += ", " + JsonString(column.key) + ": " + JsonString(row.*column.field);
+      if (column.key) out += ", " + JsonString(column.key) + ": " + JsonValue(column, row);
     out += "}";
   }
   return out + (rows.empty() ? "]\n" : "\n]\n");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "dialogs/login_extra_time.h"
 #include "dialogs/validators.h"
 #include "kvizor/installation_settings.h"
 #include "platform/boxes.h"
@@ -279,16 +280,20 @@ void LoginLogic::EnterRecordedStage(bool created) {
 void LoginLogic::AcceptClick() {
   OpenBank();
   ReadNumbers();
+  const ExtraTimeTable extra_time = ReadExtraTimeList(places_.current_dir);
   const bool created = StartsNewProtocol(master_.ProtFile);
   // A second station set up with the same numbers may be running it now.
   if (!LockSessionProtocol(master_.ProtFile))
     RaiseCannot("открыть файл"_cp, Shown(master_.ProtFile));
-  if (created)
+  if (created) {
     WriteNewRecord(master_);
-  else if (!ResumeSession())
+    RecordExtraTime(master_, extra_time);
+  } else if (!ResumeSession()) {
     return;
+  }
   view_.EmptyClipboard();
   EnterRecordedStage(created);
+  AnnounceExtraTime(master_.Manual);
   view_.Close(true);
 }
 

@@ -113,6 +113,7 @@ void FillUnscoredNewestClip(TManual& store) {
   store.WriteString("Step31", "Finish", "");  // still in the test
   store.WriteString("Info", "Clip", "3");
   store.WriteString("Clip_003", "Mark", "9");
+  store.WriteString("Info", "ExtraTime", "750000");  // half of 25 minutes again
 }
 
 class Results : public ::testing::Test {
@@ -134,12 +135,12 @@ TEST_F(Results, CsvHasOneQuotedRowPerFileAndReasonsForBadOnes) {
   const std::string csv = ReadWholeFile(csv_path);
   const std::string lines[] = {
       "Файл,Станция,Участник,ФИО,Предмет,Комментарий,Этап,Этап словами,Заданий,Верных,Балл,Минут,"
-      "Начало,Конец,Прочитан,Причина\r\n",
-      "005-012.p,005,012,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,результат,2,2,100,3,"
+      "\"Доп. время, мин\",Начало,Конец,Прочитан,Причина\r\n",
+      "005-012.p,005,012,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,результат,2,2,100,3,0,"
       "2026.12.15 09:00:00,2026.12.15 09:03:05,да,\r\n",
-      "005-013.p,005,013,,,,11,регистрация,0,0,0,0,2026.12.15 10:00:00,,да,\r\n",
-      "005-014.p,005,014,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,тест,2,2,100,3,",
-      "005-015.p,005,015,,,,,,,,,,,,нет,Файл протокола повреждён или записан на другой "
+      "005-013.p,005,013,,,,11,регистрация,0,0,0,0,0,2026.12.15 10:00:00,,да,\r\n",
+      "005-014.p,005,014,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,тест,2,2,100,3,12.5,",
+      "005-015.p,005,015,,,,,,,,,,,,,нет,Файл протокола повреждён или записан на другой "
       "установке\r\n"};
   std::size_t from = 0;
   for (const std::string& line : lines) {
@@ -155,7 +156,10 @@ TEST_F(Results, JsonMarksUnreadableFiles) {
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* fragment :
        {"{\"readable\": true, \"file\": \"005-012.p\"", "\"name\": \"Иванова Анна\"",
-        "{\"readable\": false, \"file\": \"005-015.p\""})
+        "{\"readable\": false, \"file\": \"005-015.p\"",
+        // Extra time as a number, exact; none for a file that could not be read.
+        "\"minutes\": \"3\", \"extra_minutes\": 12.5,", "\"extra_minutes\": 0,",
+        "\"extra_minutes\": null,"})
     EXPECT_NE(run.out.find(fragment), std::string::npos) << fragment << "\n" << run.out;
 }
 

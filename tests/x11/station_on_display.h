@@ -33,9 +33,10 @@ enum class Launch { kProgram, kExamSession };
 
 class StationOnDisplay {
  public:
-  // `exit_password`, when given, goes into the folder's kvizor.ini.
+  // `exit_password`, when given, goes into the folder's kvizor.ini, and so
+  // does a display `scale` other than 1 (the places clicked scale with it).
   StationOnDisplay(XServer& server, const std::string& exit_password = {},
-                   Launch launch = Launch::kProgram);
+                   Launch launch = Launch::kProgram, double scale = 1);
   ~StationOnDisplay();
 
   bool Started() const { return pid_ != 0; }
@@ -74,6 +75,8 @@ class StationOnDisplay {
  private:
   // Clicks into the field and types over its text.
   void Fill(WindowId window, int x, int y, const std::string& text);
+  // Clicks a place of the window's layout, wherever the scale puts it.
+  void ClickAt(WindowId window, int x, int y);
   bool EnterLogin(const std::string& host, const std::string& user);
   void Start();
 
@@ -81,6 +84,7 @@ class StationOnDisplay {
   XDesktop desktop_;
   std::string display_;
   Launch launch_;
+  double scale_;
   pid_t pid_ = 0;
 };
 
