@@ -133,8 +133,9 @@ TEST_F(Report, HtmlMarksTheTasksToLookAtAndNeedsNothingFromOutside) {
        at = page.find("<tr class=\"look\">", at + 1))
     ++marked;
   EXPECT_EQ(marked, 3u);
-  for (const char* concern : {"вариант ответа 4 не выбран никем", "слабо различает",
-                              "слишком лёгкое", "004-002.p: Файл протокола повреждён"})
+  for (const char* concern :
+       {"вариант ответа 4 не выбран никем", "слабо различает", "слишком лёгкое",
+        "004-002.p: Файл протокола повреждён", "Из них с дополнительным временем</td><td>1</td>"})
     EXPECT_NE(page.find(concern), std::string::npos) << concern;
 }
 
