@@ -56,6 +56,7 @@ std::string Figure(std::optional<double> value, int decimals) {
 std::string Summary(const BankStats& bank) {
   const std::pair<const char*, std::string> rows[] = {
       {"Сеансов", std::to_string(bank.sessions)},
+      {"Из них с дополнительным временем", std::to_string(bank.extra_time_sessions)},
       {"Балл: среднее", FormatNumber(bank.score_mean, 1)},
       {"Балл: медиана", FormatNumber(bank.score_median, 1)},
       {"Балл: стандартное отклонение", FormatNumber(bank.score_sd, 1)},

@@ -65,7 +65,8 @@ std::string Bank(const BankStats& b) {
     tasks += (tasks.empty() ? "\n    " : ",\n    ") + Task(task);
   return "{" + Field("subject", JsonString(b.subject)) + ", " +
          Field("comment", JsonString(b.comment)) + ", " +
-         Field("sessions", std::to_string(b.sessions)) + ",\n   " +
+         Field("sessions", std::to_string(b.sessions)) + ", " +
+         Field("extra_time_sessions", std::to_string(b.extra_time_sessions)) + ",\n   " +
          Field("score", "{" + Field("mean", Number(b.score_mean)) + ", " +
                             Field("median", Number(b.score_median)) + ", " +
                             Field("sd", Number(b.score_sd)) + "}") +

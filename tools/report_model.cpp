@@ -6,6 +6,7 @@
 
 #include "platform/cp1251.h"
 #include "shell/master.h"
+#include "storage/extra_time.h"
 
 namespace kvizor::tool {
 namespace {
@@ -108,6 +109,7 @@ BankStats AnalyseBank(const Sessions& sessions) {
   int task_count = 0;
   for (const SessionFacts* session : sessions) {
     scores.push_back(session->score);
+    bank.extra_time_sessions += session->extra_time;
     task_count = std::max(task_count, session->task_count);
   }
   bank.score_mean = Mean(scores);
@@ -126,6 +128,7 @@ SessionFacts ReadSessionFacts(TManual& store) {
   session.subject = Utf8FromCp1251(store.ReadString("Bank", "Subject", ""));
   session.comment = Utf8FromCp1251(store.ReadString("Bank", "Comment", ""));
   session.task_count = store.ReadInteger("Bank", "Counter", 0);
+  session.extra_time = RecordedExtraMs(store) > 0;
   const int last = store.ReadInteger("Info", "Clip", 0);
   for (int k = 1; k <= last; ++k) session.clips.push_back(ReadClip(store, ClipSection(k)));
   if (last > 0) {

@@ -27,6 +27,7 @@ struct SessionFacts {
   int task_count = 0;            // the bank's Counter
   double total = 0;              // "Mark" of the highest clip
   double score = 0;              // "Ball" of the highest clip
+  bool extra_time = false;       // the participant had extra time
   std::vector<ClipFacts> clips;  // the task clips, 1.. [Info] Clip
 };
 
@@ -50,6 +51,7 @@ struct TaskStats {
 struct BankStats {
   std::string subject, comment;
   int sessions = 0;
+  int extra_time_sessions = 0;  // of them with the participant's extra time
   double score_mean = 0, score_median = 0, score_sd = 0;
   std::array<int, 10> histogram{};
   std::optional<double> alpha, sem;

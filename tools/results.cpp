@@ -14,8 +14,10 @@
 #include "commands.h"
 #include "platform/cp1251.h"
 #include "protocol_file.h"
+#include "report_json.h"
 #include "session_stage.h"
 #include "shell/master.h"
+#include "storage/extra_time.h"
 #include "storage/manual.h"
 
 namespace kvizor::tool {
@@ -25,7 +27,7 @@ const char kResultsUsage[] =
     "Читает все файлы протоколов *.p папки и выводит по строке на сеанс: станция,\n"
     "участник (по три цифры), ФИО, предмет, комментарий, достигнутый этап (номер\n"
     "и словами), число представленных заданий, верных ответов и балл, затраченные\n"
-    "минуты, начало и конец сеанса.\n"
+    "минуты, дополнительное время участника в минутах, начало и конец сеанса.\n"
     "Нечитаемый файл даёт строку с причиной. Без параметров - CSV на стандартный вывод.\n"
     "  --csv ФАЙЛ   записать CSV (UTF-8 с меткой порядка байтов, первая строка -\n"
     "               заголовки) в ФАЙЛ\n"
@@ -36,7 +38,7 @@ namespace {
 
 struct Row {
   std::string file, read, reason, station, participant, name, subject, comment, stage, stage_name,
-      tasks, correct, score, minutes, started, finished;  // UTF-8
+      tasks, correct, score, minutes, extra_minutes, started, finished;  // UTF-8
   bool readable = false;
 };
 
@@ -64,6 +66,7 @@ const Column kColumns[] = {
     {"Верных", "correct", &Row::correct, JsonKind::kNumber},
     {"Балл", "score", &Row::score, JsonKind::kNumber},
     {"Минут", "minutes", &Row::minutes, JsonKind::kNumber},
+    {"Доп. время, мин", "extra_minutes", &Row::extra_minutes, JsonKind::kNumber},
     {"Начало", "started", &Row::started},
     {"Конец", "finished", &Row::finished},
     {"Прочитан", nullptr, &Row::read},
@@ -90,6 +93,8 @@ void FillTotals(TManual& store, Row& row) {
   row.correct = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Mark", 0) : 0);
   row.score = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Ball", 0) : 0);
   row.minutes = std::to_string(store.ReadInteger("Info", "Time", 0) / 60000);
+  // Exact: the extra time of a share of the limit need not be whole minutes.
+  row.extra_minutes = FormatNumber(RecordedExtraMs(store) / 60000.0, 2);
 }
 
 // Why the file gives no session, or nothing when `store` holds it. One
@@ -155,7 +160,7 @@ std::string CsvField(const std::string& text) {
 std::string Csv(const std::vector<Row>& rows) {
   std::string out = "\xEF\xBB\xBF";
   for (const Column& column : kColumns)
-    out += std::string(&column == kColumns ? "" : ",") + column.title;
+    out += std::string(&column == kColumns ? "" : ",") + CsvField(column.title);
   out += "\r\n";
   for (const Row& row : rows) {
     for (const Column& column : kColumns)

@@ -9,11 +9,14 @@
 #include "platform/cp1251.h"
 #include "protocol_file.h"
 #include "session_stage.h"
+#include "storage/extra_time.h"
 #include "storage/manual.h"
 #include "storage/share_clock.h"
 
 namespace kvizor::tool {
 namespace {
+
+constexpr std::int64_t kMinuteMs = 60000;
 
 SessionLine ReadLine(const std::filesystem::path& path, std::int64_t size) {
   SessionLine line;
@@ -33,7 +36,9 @@ SessionLine ReadLine(const std::filesystem::path& path, std::int64_t size) {
   line.tasks_seen = store.ReadInteger("Info", "Clip", 0);
   line.task_count = store.ReadInteger("Bank", "Counter", 0);
   line.minutes = store.ReadInteger("Info", "Time", 0) / 60000;
-  line.limit = std::max(0, store.ReadInteger("Test", "MaxiTime", 0));
+  // The participant's extra time is part of the limit the proctor watches.
+  line.limit =
+      static_cast<int>(SessionLimitMs(store.ReadInteger("Test", "MaxiTime", 0), store) / kMinuteMs);
   return line;
 }
 

@@ -3,8 +3,10 @@
 // outside.
 #include "app/qt_stage_windows.h"
 #include "app/session_hooks.h"
+#include "platform/boxes.h"
 #include "platform/files.h"
 #include "platform/qt/pulse_beeper.h"
+#include "shell/display_scale.h"
 #include "shell/launcher.h"
 #include "shell/qt/application.h"
 #include "shell/qt/desktop.h"
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
   // need X11; under Wayland the station runs through XWayland. A platform
   // the user chose explicitly is kept.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Larger print: Qt takes its scale factor only before the application
+  // exists, and then enlarges every window, font and picture alike.
+  const kvizor::DisplayScale scale = kvizor::ReadDisplayScale(kvizor::CurrentDir());
+  if (scale.factor != 1) qputenv("QT_SCALE_FACTOR", QByteArray::number(scale.factor));
   kvizor::KvizorApplication app(argc, argv);
   // Between the windows of a session none may be visible for a moment; only
   // the launcher ends the program.
@@ -23,6 +29,7 @@ int main(int argc, char** argv) {
   kvizor::InstallSignalBeeper();
   kvizor::InstallQtBoxPresenter();
   kvizor::RegisterStationHooks();
+  if (!scale.problem.empty()) kvizor::ErrorBox(scale.problem);
 
   kvizor::QtStageWindows windows;
   kvizor::TFM_Desktop desktop([&windows] { kvizor::RunSession(windows); },

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "dialogs/login_extra_time.h"
 #include "dialogs/validators.h"
 #include "kvizor/installation_settings.h"
 #include "platform/boxes.h"
@@ -312,6 +313,7 @@ void LoginLogic::GuardSession() {
 void LoginLogic::AcceptClick() {
   OpenBank();
   ReadNumbers();
+  const ExtraTimeTable extra_time = ReadExtraTimeList(places_.current_dir);
   GuardSession();
   // Only a session that goes on keeps its guard: a refused login, a "Нет"
   // to the resume question and a failed start all let it go.
@@ -320,6 +322,7 @@ void LoginLogic::AcceptClick() {
     const bool created = StartsNewProtocol(master_.ProtFile);
     if (created) {
       WriteNewRecord(master_);
+      RecordExtraTime(master_, extra_time);
     } else if (!ResumeSession()) {
       guard.Release();
       return;
@@ -330,6 +333,7 @@ void LoginLogic::AcceptClick() {
     guard.Release();
     throw;
   }
+  AnnounceExtraTime(master_.Manual);
   view_.Close(true);
 }
 

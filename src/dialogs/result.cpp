@@ -8,6 +8,7 @@
 #include "platform/cp1251.h"
 #include "platform/mul_div.h"
 #include "shell/master.h"
+#include "storage/extra_time.h"
 
 namespace kvizor {
 namespace {
@@ -75,7 +76,9 @@ void ResultLogic::Create() {
   if (bank.Comment.find("11 кл. (абитур.)"_cp) != std::string::npos) {
     fin_score = store.ReadInteger("Test", "FinScore", 0);
   }
-  const bool out_of_time = bank.MaxiTime > 0 && f.used_ms > bank.MaxiTime * kMinute;
+  // The participant's extra time, if any, is part of the limit.
+  const std::int64_t limit_ms = SessionLimitMs(bank.MaxiTime, store);
+  const bool out_of_time = limit_ms > 0 && f.used_ms > limit_ms;
   view_.SetCaption(out_of_time ? "Результат - Истекло отведённое время"_cp
                                : "Результат - Сеанс тестирования прерван"_cp);
 
@@ -87,7 +90,8 @@ void ResultLogic::Create() {
   const int used_minutes = static_cast<int>(f.used_ms / kMinute);
   view_.ShowLines({
       FormatResultLine(f.presented, bank.Counter, true, true, tabs),
-      FormatResultLine(used_minutes, bank.MaxiTime, true, bank.MaxiTime > 0, tabs),
+      FormatResultLine(used_minutes, static_cast<int>(limit_ms / kMinute), true, limit_ms > 0,
+                       tabs),
       FormatResultLine(f.correct, bank.Counter, bank.RawScore != 0, true, tabs),
       FormatResultLine(f.score, 100, fin_score != 0, true, tabs),
   });

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
+#include "storage/extra_time.h"
 #include "testwindow/clip_log.h"
 #include "testwindow/scoring.h"
 #include "testwindow/test_clock.h"
@@ -104,13 +105,14 @@ void TLeader::Tick() {
   const std::string section = Clip(state_.clip);
   if (state_.clip >= 0 && !store.ReadString(section, "Time", "").empty())
     store.WriteInteger(section, "Time", static_cast<std::int32_t>(now - state_.clip_start));
+  const std::uint32_t limit = LimitMs(master_.Bank.MaxiTime, RecordedExtraMs(store));
   std::uint32_t elapsed = 0;
   if (state_.clip >= 1) {
     elapsed = now - state_.test_start;
     store.WriteInteger("Info", "Time", static_cast<std::int32_t>(elapsed));
-    view_.ShowClock(ClockText(LimitMs(master_.Bank.MaxiTime), elapsed));
+    view_.ShowClock(ClockText(limit, elapsed));
   }
-  if (LimitExceeded(LimitMs(master_.Bank.MaxiTime), elapsed)) {
+  if (LimitExceeded(limit, elapsed)) {
     MoveTo(state_.clip, -1);
     return;
   }

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "platform/cp1251.h"
+#include "storage/extra_time.h"
 
 namespace kvizor {
 
-std::uint32_t LimitMs(std::int32_t minutes) {
-  if (minutes <= 0) return 0;
-  const std::uint64_t ms = static_cast<std::uint64_t>(minutes) * 60000u;
+std::uint32_t LimitMs(std::int32_t minutes, std::int32_t extra_ms) {
+  const std::int64_t ms = ExtendedLimitMs(minutes, extra_ms);
   return ms > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(ms);
 }
 

@@ -6,9 +6,10 @@
 
 namespace kvizor {
 
-// The time limit in milliseconds for a limit in minutes (0 = none); limits
-// beyond the 32-bit range are held at its top.
-std::uint32_t LimitMs(std::int32_t minutes);
+// The time limit in milliseconds for a limit in minutes (0 = none) and the
+// participant's extra time; limits beyond the 32-bit range are held at its
+// top.
+std::uint32_t LimitMs(std::int32_t minutes, std::int32_t extra_ms = 0);
 
 // True once `elapsed` is strictly beyond a nonzero limit.
 bool LimitExceeded(std::uint32_t limit_ms, std::uint32_t elapsed_ms);

@@ -113,6 +113,7 @@ void FillUnscoredNewestClip(TManual& store) {
   store.WriteString("Step31", "Finish", "");  // still in the test
   store.WriteString("Info", "Clip", "3");
   store.WriteString("Clip_003", "Mark", "9");
+  store.WriteString("Info", "ExtraTime", "750000");  // half of 25 minutes again
 }
 
 class Results : public ::testing::Test {
@@ -136,12 +137,12 @@ TEST_F(Results, CsvHasOneQuotedRowPerFileAndReasonsForBadOnes) {
   const std::string lines[] = {
       "\xEF\xBB\xBFФайл,Станция,Участник,ФИО,Предмет,Комментарий,Этап,Этап "
       "словами,Заданий,Верных,Балл,Минут,"
-      "Начало,Конец,Прочитан,Причина\r\n",
-      "005-012.p,005,012,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,результат,2,2,100,3,"
+      "\"Доп. время, мин\",Начало,Конец,Прочитан,Причина\r\n",
+      "005-012.p,005,012,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\"\",31,результат,2,2,100,3,0,"
       "2026.12.15 09:00:00,2026.12.15 09:03:05,да,\r\n",
-      "005-013.p,005,013,,,,11,регистрация,0,0,0,0,2026.12.15 10:00:00,,да,\r\n",
-      "005-014.p,005,014,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,тест,2,2,100,3,",
-      "005-015.p,005,015,,,,,,,,,,,,нет,Файл протокола повреждён или записан на другой "
+      "005-013.p,005,013,,,,11,регистрация,0,0,0,0,0,2026.12.15 10:00:00,,да,\r\n",
+      "005-014.p,005,014,Иванова Анна,1,\"01 Тест, \"\"первый\"\"\",31,тест,2,2,100,3,12.5,",
+      "005-015.p,005,015,,,,,,,,,,,,,нет,Файл протокола повреждён или записан на другой "
       "установке\r\n"};
   std::size_t from = 0;
   for (const std::string& line : lines) {
@@ -161,7 +162,9 @@ TEST_F(Results, JsonMarksUnreadableFiles) {
         "\"name\": \"Иванова Анна\"",
         "\"tasks\": 2, \"correct\": 2, \"score\": 100, \"minutes\": 3,",
         "{\"readable\": false, \"file\": \"005-015.p\"",
-        "\"tasks\": null, \"correct\": null, \"score\": null, \"minutes\": null,"})
+        "\"tasks\": null, \"correct\": null, \"score\": null, \"minutes\": null,",
+        // Extra time as a number, exact; none for a file that could not be read.
+        "\"extra_minutes\": 12.5,", "\"extra_minutes\": 0,", "\"extra_minutes\": null,"})
     EXPECT_NE(run.out.find(fragment), std::string::npos) << fragment << "\n" << run.out;
 }
 

@@ -59,6 +59,7 @@ TEST_F(Report, FiguresOfEachBankAsWorkedOutByHand) {
   EXPECT_EQ(bank["comment"].toString(), "Проба");
   // 003-002 never reached a task.
   EXPECT_EQ(bank["sessions"].toInt(), 5);
+  EXPECT_EQ(bank["extra_time_sessions"].toInt(), 1);  // 003-001
   // S = 100 67 33 0 20: mean 44, deviations 56 23 -11 -44 -24.
   ExpectFigure(bank["score"]["mean"], 44, "mean");
   ExpectFigure(bank["score"]["median"], 33, "median");
@@ -104,6 +105,7 @@ TEST_F(Report, FiguresOfEachBankAsWorkedOutByHand) {
   const QJsonObject other = banks[1].toObject();
   EXPECT_EQ(other["comment"].toString(), "Другой");
   EXPECT_EQ(other["sessions"].toInt(), 1);
+  EXPECT_EQ(other["extra_time_sessions"].toInt(), 0);
   EXPECT_TRUE(other["alpha"].isNull());
   EXPECT_TRUE(other["sem_correct_answers"].isNull());
   EXPECT_TRUE(other["tasks"][0]["discrimination"].isNull());
@@ -137,7 +139,8 @@ TEST_F(Report, HtmlMarksTheTasksToLookAtAndNeedsNothingFromOutside) {
                               "слишком лёгкое", "004-002.p: Файл протокола повреждён",
                               // bank 2's scatter, empty with its one session
                               "различающая способность считается не меньше чем по трём сеансам, "
-                              "а их 1."})
+                              "а их 1.",
+                              "Из них с дополнительным временем</td><td>1</td>"})
     EXPECT_NE(page.find(concern), std::string::npos) << concern;
   EXPECT_EQ(page.find("Точек нет"), page.rfind("Точек нет")) << "bank 1 has its dots";
 }

@@ -28,6 +28,7 @@ struct Session {
   bool finished;
   std::vector<Clip> clips;
   int mark, ball;
+  int extra_ms = 0;  // the participant's extra time
 };
 
 constexpr int kSingle = 0, kMultiple = 1, kText = 2;
@@ -75,7 +76,7 @@ const Session kSessions[] = {
      {{1, 2, kSingle, 4, "", 0, 40}, {2, 1, kMultiple, 2, "2", 0, 5}, {3, 1, kText, 1, "", 0, 5}},
      0,
      0},
-    {"003-001.p", 1, "Проба", 3, 31, false, {{1, 2, kSingle, 4, "3", 1, 50}}, 1, 20},
+    {"003-001.p", 1, "Проба", 3, 31, false, {{1, 2, kSingle, 4, "3", 1, 50}}, 1, 20, 600000},
     {"003-002.p", 1, "Проба", 3, 11, false, {}, 0, 0},
     {"004-001.p", 2, "Другой", 1, 31, true, {{1, 1, kSingle, 1, "1", 1, 7}}, 1, 100},
 };
@@ -85,6 +86,7 @@ void Fill(const Session& session, TManual& store) {
   store.WriteString("Bank", "Comment", Cp1251FromUtf8(session.comment));
   store.WriteInteger("Bank", "Counter", session.counter);
   store.WriteInteger("Test", "MaxiTime", 20);
+  if (session.extra_ms > 0) store.WriteInteger("Info", "ExtraTime", session.extra_ms);
   store.WriteInteger("Info", "Step", session.step);
   store.WriteString("Formular", "Fio", Cp1251FromUtf8("Участник " + std::string(session.file, 7)));
   if (session.finished) store.WriteString(StepSection(31), "Finish", "2026.12.15 09:20:00");

@@ -16,7 +16,7 @@ namespace kvizor::testing {
 //   001-002    v1 "2" 1    "12" 0    Москва 1    2  67   result
 //   002-001    v2 "1" 0    "13" 1    Киев 0      1  33   result (order 2, 1, 3)
 //   002-002    v2 ""  0    "2"  0    ""   0      0  0    result
-//   003-001    v2 "3" 1    -         -           1  20   test, on task 1
+//   003-001    v2 "3" 1    -         -           1  20   test, on task 1, 10 extra minutes
 //   003-002    registration only
 //   004-001    bank 2 "Другой", one task, right  1  100  result
 //   004-002    a damaged file

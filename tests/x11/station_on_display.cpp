@@ -62,12 +62,15 @@ void BuildBank(const fs::path& folder) {
 
 }  // namespace
 
-StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_password, Launch launch)
-    : desktop_(server.Display()), display_(server.Display()), launch_(launch) {
+StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_password, Launch launch,
+                                   double scale)
+    : desktop_(server.Display()), display_(server.Display()), launch_(launch), scale_(scale) {
   BuildBank(Folder());
   fs::copy_file(KVIZOR_STATION, Folder() / "kvizor");
   if (!exit_password.empty())
     std::ofstream(Folder() / "kvizor.ini") << "[passwd]\npassword=" << exit_password << "\n";
+  if (scale != 1)
+    std::ofstream(Folder() / "kvizor.ini", std::ios::app) << "[Display]\nScale=" << scale << "\n";
   Start();
 }
 
@@ -131,9 +134,13 @@ bool StationOnDisplay::Running() const {
 }
 
 void StationOnDisplay::Fill(WindowId window, int x, int y, const std::string& text) {
-  desktop_.Click(window, x, y);
+  ClickAt(window, x, y);
   desktop_.Keys("ctrl+a");
   desktop_.Type(text);
+}
+
+void StationOnDisplay::ClickAt(WindowId window, int x, int y) {
+  desktop_.Click(window, static_cast<int>(x * scale_), static_cast<int>(y * scale_));
 }
 
 WindowId StationOnDisplay::Launcher() {
@@ -143,7 +150,7 @@ WindowId StationOnDisplay::Launcher() {
 WindowId StationOnDisplay::PressStart() {
   const WindowId launcher = Launcher();
   if (launcher == 0) return 0;
-  desktop_.Click(launcher, kStartX, kStartY);
+  ClickAt(launcher, kStartX, kStartY);
   const WindowId login = desktop_.WaitForWindow(kLogin);
   return login != 0 && desktop_.Activate(login) ? login : 0;
 }
@@ -205,11 +212,11 @@ WindowId StationOnDisplay::PressMoveUntil(WindowId test, const std::string& next
 }
 
 void StationOnDisplay::ClickMove(WindowId test) {
-  desktop_.Click(test, kMoveX, kTestButtonsY);
+  ClickAt(test, kMoveX, kTestButtonsY);
 }
 
 void StationOnDisplay::ClickExit(WindowId test) {
-  desktop_.Click(test, kExitX, kTestButtonsY);
+  ClickAt(test, kExitX, kTestButtonsY);
 }
 
 void StationOnDisplay::AnswerYes() {
@@ -236,7 +243,7 @@ WindowId StationOnDisplay::WholeSession(const std::string& user) {
 bool StationOnDisplay::TypeExitPassword(const std::string& password) {
   const WindowId launcher = Launcher();
   if (launcher == 0) return false;
-  desktop_.Click(launcher, kExitButtonX, kStartY);
+  ClickAt(launcher, kExitButtonX, kStartY);
   if (desktop_.WaitForWindow(kExitDialog) == 0) return false;
   desktop_.Type(password);
   desktop_.Keys("Return");

@@ -42,9 +42,10 @@ struct RoomPlace {
 
 class StationOnDisplay {
  public:
-  // `exit_password`, when given, goes into the folder's kvizor.ini.
+  // `exit_password`, when given, goes into the folder's kvizor.ini, and so
+  // does a display `scale` other than 1 (the places clicked scale with it).
   StationOnDisplay(XServer& server, const std::string& exit_password = {},
-                   Launch launch = Launch::kProgram);
+                   Launch launch = Launch::kProgram, double scale = 1);
   StationOnDisplay(XServer& server, RoomPlace room);
   ~StationOnDisplay();
 
@@ -91,6 +92,8 @@ class StationOnDisplay {
  private:
   // Clicks into the field and types over its text.
   void Fill(WindowId window, int x, int y, const std::string& text);
+  // Clicks a place of the window's layout, wherever the scale puts it.
+  void ClickAt(WindowId window, int x, int y);
   void Start();
 
   testing::ScratchDir folder_;
@@ -98,6 +101,7 @@ class StationOnDisplay {
   std::string display_;
   Launch launch_;
   RoomPlace room_;
+  double scale_ = 1;
   pid_t pid_ = 0;
 };
 

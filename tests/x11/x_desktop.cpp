@@ -208,6 +208,28 @@ Origin XDesktop::ClientOrigin(WindowId window) {
   return origin;
 }
 
+Area XDesktop::ClientArea(WindowId window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+  const Origin origin = ClientOrigin(window);
+  return {origin.x, origin.y, attributes.width, attributes.height};
+}
+
+Area XDesktop::FrameArea(WindowId window) {
+  const auto extents = LongsProperty(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  const Area client = ClientArea(window);
+  if (extents.size() != 4) return client;
+  const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]),
+            bottom = int(extents[3]);
+  return {client.x - left, client.y - top, client.width + left + right,
+          client.height + top + bottom};
+}
+
+Area XDesktop::ScreenArea() {
+  const int screen = DefaultScreen(display_);
+  return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
 void XDesktop::SendToRoot(WindowId window, const char* message, long l0, long l1, long l2) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -14,6 +14,10 @@ struct Origin {
   int x = 0, y = 0;
 };
 
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 class XDesktop {
  public:
   explicit XDesktop(const std::string& display);
@@ -34,6 +38,10 @@ class XDesktop {
   std::string Title(WindowId window);
   // The client area's top-left corner on the screen.
   Origin ClientOrigin(WindowId window);
+  // The client area on the screen, and with the window manager's frame.
+  Area ClientArea(WindowId window);
+  Area FrameArea(WindowId window);
+  Area ScreenArea();
   // Number of managed top-level windows on screen.
   int ShownWindowCount();
   bool WaitUntilNothingShown(double seconds = 20);

@@ -69,10 +69,11 @@ std::string ReadDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer(WindowManager wm) : wants_wm_(wm == WindowManager::kOpenbox) {
+XServer::XServer(WindowManager wm, const std::string& screen)
+    : wants_wm_(wm == WindowManager::kOpenbox) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  server_ = SpawnWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+  server_ = SpawnWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                        "-noreset", "-nolisten", "tcp"},
                       "", "", -1);
   close(fds[1]);

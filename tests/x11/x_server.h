@@ -14,7 +14,9 @@ class XServer {
   // Starts the server and, unless told not to, the window manager; Running()
   // tells whether they came up.
   enum class WindowManager { kOpenbox, kNone };
-  explicit XServer(WindowManager wm = WindowManager::kOpenbox);
+  // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
+  explicit XServer(WindowManager wm = WindowManager::kOpenbox,
+                   const std::string& screen = "1024x768x24");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

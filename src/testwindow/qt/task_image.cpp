@@ -26,6 +26,9 @@ void TaskImage::Clear() {
 void TaskImage::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
+  // Under a display scale the picture is enlarged with the window; filtered,
+  // its lines and letters stay smooth instead of turning into steps.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
 }
 

@@ -630,5 +630,91 @@ TEST_F(LoginTest, CancelClosesWithoutSession) {
   EXPECT_EQ(Master->Stage, 0);
 }
 
+// The organiser's list of entitled participants beside the protocol files.
+class ExtraTimeLoginTest : public ResumeTest {
+ protected:
+  void ListExtraTime(const std::string& lines) {
+    WriteFile(root_ / "cur" / "kvizor.ini", "[passwd]\npassword=x\n[ExtraTime]\n" + lines);
+  }
+  std::string SavedExtraTime(const std::string& protocol) {
+    TMaster saved;
+    EXPECT_TRUE(saved.LoadProtocol(ProtPath(protocol), settings::kProtocolPassphrase));
+    return saved.Manual.ReadString("Info", "ExtraTime", "-");
+  }
+};
+
+TEST_F(ExtraTimeLoginTest, ANewSessionRecordsAndShowsItsExtraTime) {
+  struct Case {
+    const char* user;
+    std::string recorded;  // "-": no key
+    std::vector<std::string> boxes;
+  };
+  // The bank's limit is 45 minutes.
+  const Case cases[] = {
+      {"012", "1350000", {"Участнику назначено дополнительное время: 23 мин."}},
+      {"013", "1800000", {"Участнику назначено дополнительное время: 30 мин."}},
+      {"015", "60000", {"Участнику назначено дополнительное время: 1 мин."}},
+      {"016", "-", {}},
+  };
+  PutBank("math");
+  ListExtraTime("002-012=50%\n002-013..002-015=+30\n002-015=+1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    view_ = FakeLoginView();
+    boxes_.shown.clear();
+    Typed("abc", "002", c.user).AcceptClick();
+    EXPECT_EQ(view_.closed, true);
+    EXPECT_EQ(SavedExtraTime("002-" + std::string(c.user) + ".p"), c.recorded);
+    EXPECT_EQ(boxes_.TextsUtf8(), c.boxes);
+  }
+}
+
+TEST_F(ExtraTimeLoginTest, AResumedSessionKeepsWhatItRecordedWhateverTheListSaysNow) {
+  ListExtraTime("002-003=+10\n");
+  Recorded(31, "");
+  ListExtraTime("002-003=+90\n");
+  boxes_.shown.clear();
+  boxes_.Answer({kResultYes});
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_EQ(Master->Stage, 31);
+  EXPECT_EQ(Master->Manual.ReadString("Info", "ExtraTime", ""), "600000");
+  ASSERT_EQ(boxes_.TextsUtf8().size(), 2u);
+  EXPECT_EQ(boxes_.TextsUtf8()[1], "Участнику назначено дополнительное время: 10 мин.");
+
+  // Taken off the list, the participant still has the time the session
+  // started with; a session that started without any gets none.
+  ListExtraTime("002-004=+90\n");
+  boxes_.Answer({kResultYes});
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_EQ(SavedExtraTime("002-003.p"), "600000");
+  fs::remove(ProtPath("002-003.p"));
+  Recorded(31, "");
+  ListExtraTime("002-003=+90\n");
+  boxes_.shown.clear();
+  boxes_.Answer({kResultYes});
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_EQ(SavedExtraTime("002-003.p"), "-");
+  EXPECT_EQ(boxes_.TextsUtf8().size(), 1u) << "the resume question alone";
+}
+
+TEST_F(ExtraTimeLoginTest, AMalformedLineStopsTheLoginBeforeAnyRecord) {
+  PutBank("math");
+  ListExtraTime("002-012=50%\n002-013=30\n");
+  LoginLogic& logic = Typed("abc", "002", "012");
+  EXPECT_EQ(testing::RaisedMessage([&] { logic.AcceptClick(); }),
+            "Ошибки в разделе [ExtraTime] файла kvizor.ini:\n"
+            "строка 5: 002-013=30 - время не вида 50% (от 1 до 400 процентов) или +30 (от 1 до "
+            "999 минут)\n"
+            "Исправьте файл и повторите вход.");
+  EXPECT_FALSE(fs::exists(ProtPath("002-012.p")));
+  EXPECT_FALSE(view_.closed.has_value());
+
+  // Mended while the window stays open, the next "Далее" goes on.
+  ListExtraTime("002-012=50%\n002-013=+30\n");
+  logic.AcceptClick();
+  EXPECT_EQ(view_.closed, true);
+  EXPECT_EQ(SavedExtraTime("002-012.p"), "1350000");
+}
+
 }  // namespace
 }  // namespace kvizor

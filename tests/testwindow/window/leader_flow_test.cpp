@@ -144,6 +144,27 @@ TEST_F(LeaderTest, TimeLimitEndsOnlyBeyondTheLimit) {
   EXPECT_EQ(Store().ReadInteger("Info", "Time", 0), 60001);
 }
 
+TEST_F(LeaderTest, ExtraTimeExtendsTheClockAndTheLimitAcrossAResume) {
+  // Half as much again of a one-minute bank: 90 seconds.
+  Start({.counter = 3, .maxi_time = 1, .extra_ms = 30000});
+  Next();
+  EXPECT_EQ(view.ClockUtf8(), "Время 00:01:30");
+  Ticks(70);
+  EXPECT_FALSE(leader->Ended());
+  EXPECT_EQ(view.ClockUtf8(), "Время 00:00:20");
+  // Interrupted and resumed: the recorded extra time still counts.
+  Reopen();
+  EXPECT_FALSE(leader->Ended());
+  EXPECT_EQ(view.ClockUtf8(), "Время 00:00:20");
+  Ticks(20);
+  EXPECT_EQ(view.ClockUtf8(), "Время 00:00:00");
+  EXPECT_FALSE(leader->Ended()) << "exactly at the limit";
+  Ticks(1);
+  EXPECT_TRUE(leader->Ended());
+  EXPECT_EQ(session->master.Stage, 0);
+  EXPECT_EQ(Store().ReadInteger("Info", "Time", 0), 91000);
+}
+
 TEST_F(LeaderTest, ClockRunsAcrossTheTickWrapAround) {
   clock.SetTick(0xFFFFF000u);
   Start({.counter = 2});

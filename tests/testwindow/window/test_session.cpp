@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bitmap_builder.h"
+#include "storage/extra_time.h"
 #include "storage/packer.h"
 
 namespace kvizor::testing {
@@ -37,6 +38,7 @@ TestSession::TestSession(const TestBankShape& shape) {
   bank.Counter = shape.counter;
   bank.MaxiTime = shape.maxi_time;
   bank.MiniTask = shape.mini_task;
+  if (shape.extra_ms > 0) RecordExtraMs(master.Manual, shape.extra_ms);
   bank.Director = CompressedPicture(4, 4, 0x0000FF);
   std::string pictures;
   for (int k = 1; k <= shape.counter; ++k) {

@@ -15,6 +15,7 @@ struct TestBankShape {
   int counter = 3;
   int jump = 1;
   int maxi_time = 0;  // minutes
+  int extra_ms = 0;   // the participant's extra time, as the login records it
   int mini_task = 0;
   // (SortID, TypeID) of task k's variant, cycling when shorter than counter.
   std::vector<std::pair<int, int>> modes = {{0, 0}, {1, 0}, {2, 0}};
