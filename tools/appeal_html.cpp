@@ -93,8 +93,8 @@ std::string PictureRow(const AppealRow& row, const AppealPictures& pictures, int
 std::string Position(const Appeal& appeal, const AppealRow& row, const AppealPictures& pictures,
                      int columns) {
   std::string notes;
-  for (const std::string& note : {RuleNote(row), TodayNote(row)})
-    if (!note.empty()) notes += "<div class=\"note\">" + HtmlEscape(note) + "</div>";
+  for (const std::string& note : RowNotes(row))
+    notes += "<div class=\"note\">" + HtmlEscape(note) + "</div>";
   std::string classes = row.VariantByRule() == false ? "off" : "";
   if (row.ScoredOtherwiseToday()) classes += classes.empty() ? "today" : " today";
   std::string out = (classes.empty() ? "<tbody><tr>" : "<tbody class=\"" + classes + "\"><tr>") +

@@ -30,8 +30,9 @@ std::string AppealHtml(const Appeal& appeal, const AppealPictures& pictures);
 std::string SessionTitle(const Appeal& appeal);  // "Сеанс 001-002"
 std::string ResponseText(const AppealRow& row);  // "—" for no answer
 std::string SecondsText(std::int64_t ms);        // "12.5"
-std::string RuleNote(const AppealRow& row);      // "" when by the rule or not replayed
-std::string TodayNote(const AppealRow& row);     // "" when scored the same today
+// What is wrong with a row: a variant off the rule, a scoring today's rule
+// would not give, a key the bank gives otherwise.
+std::vector<std::string> RowNotes(const AppealRow& row);
 
 using Lines = std::vector<std::pair<std::string, std::string>>;
 // What each column means and where it comes from in the record.

@@ -101,6 +101,14 @@ void CheckSameBank(const TManual& record, const TBank& bank) {
     throw Failure(Utf8FromCp1251(problem));
 }
 
+void CompareKey(const TBank& bank, AppealRow& row) {
+  if (row.task < 1 || row.task > static_cast<int>(bank.Tasks.size())) return;
+  const TTask& task = *bank.Tasks[row.task - 1];
+  if (row.variant < 1 || row.variant > static_cast<int>(task.Variants.size())) return;
+  const std::string key = Utf8FromCp1251(task.Variants[row.variant - 1]->Answer);
+  if (key != row.key) row.bank_key = key;
+}
+
 // The station plans every position from the bank and the two numbers; an
 // adaptive task takes its variant when shown, from its clip number and the
 // correct answers recorded in the clips before it.
@@ -108,6 +116,7 @@ void Replay(const TManual& record, const TBank& bank, Appeal& appeal) {
   const TaskOrder order(bank, appeal.host, appeal.user);
   const std::vector<PlanRow> plan = order.PlanAll();
   for (AppealRow& row : appeal.rows) {
+    CompareKey(bank, row);
     if (row.position < 1 || row.position > static_cast<int>(plan.size())) {
       row.rule_task = row.rule_variant = 0;
       continue;

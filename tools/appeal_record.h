@@ -30,6 +30,9 @@ struct AppealRow {
   // With the bank: the task and variant the rule gives at this position
   // (adaptive tasks from the successes recorded before it).
   std::optional<int> rule_task, rule_variant;
+  // With the bank: the key the bank gives the variant shown, when the
+  // record's copy differs from it (another edition of the bank).
+  std::optional<std::string> bank_key;
 
   std::optional<bool> VariantByRule() const;
   bool ScoredOtherwiseToday() const { return correct != correct_today; }

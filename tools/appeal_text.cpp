@@ -55,8 +55,8 @@ std::string Table(const Appeal& appeal) {
 std::string Notes(const Appeal& appeal) {
   std::string out;
   for (const AppealRow& row : appeal.rows)
-    for (const std::string& note : {RuleNote(row), TodayNote(row)})
-      if (!note.empty()) out += "Позиция " + std::to_string(row.position) + ": " + note + ".\n";
+    for (const std::string& note : RowNotes(row))
+      out += "Позиция " + std::to_string(row.position) + ": " + note + ".\n";
   return out.empty() ? out : "\n" + out;
 }
 

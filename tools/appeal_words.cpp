@@ -23,22 +23,6 @@ std::string Agreement(int stored, int summed, const std::string& what) {
   return what + " " + std::to_string(summed) + " — НЕ СХОДИТСЯ.";
 }
 
-}  // namespace
-
-std::string SessionTitle(const Appeal& appeal) {
-  char title[64];
-  std::snprintf(title, sizeof title, "Сеанс %.3d-%.3d", appeal.host, appeal.user);
-  return title;
-}
-
-std::string ResponseText(const AppealRow& row) {
-  return row.response.empty() ? "—" : row.response;
-}
-
-std::string SecondsText(std::int64_t ms) {
-  return FormatNumber(static_cast<double>(ms) / 1000, 3);
-}
-
 std::string RuleNote(const AppealRow& row) {
   if (row.VariantByRule() != false) return {};
   if (*row.rule_task == 0)
@@ -55,6 +39,35 @@ std::string TodayNote(const AppealRow& row) {
   return std::string("по нынешнему правилу оценки ответ был бы ") +
          (row.correct_today ? "верным" : "неверным") + ", а записан " +
          (row.correct ? "верным" : "неверным");
+}
+
+std::string KeyNote(const AppealRow& row) {
+  if (!row.bank_key) return {};
+  return "в банке у этого варианта ключ «" + *row.bank_key + "», а в протоколе «" + row.key +
+         "»: сеанс шёл на другой редакции банка или протокол изменён";
+}
+
+}  // namespace
+
+std::string SessionTitle(const Appeal& appeal) {
+  char title[64];
+  std::snprintf(title, sizeof title, "Сеанс %.3d-%.3d", appeal.host, appeal.user);
+  return title;
+}
+
+std::string ResponseText(const AppealRow& row) {
+  return row.response.empty() ? "—" : row.response;
+}
+
+std::string SecondsText(std::int64_t ms) {
+  return FormatNumber(static_cast<double>(ms) / 1000, 3);
+}
+
+std::vector<std::string> RowNotes(const AppealRow& row) {
+  std::vector<std::string> notes;
+  for (std::string note : {RuleNote(row), TodayNote(row), KeyNote(row)})
+    if (!note.empty()) notes.push_back(std::move(note));
+  return notes;
 }
 
 Lines AppealLegend(bool replayed) {

@@ -2,7 +2,6 @@
 // bank authors.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "cli.h"
 #include "commands.h"
@@ -50,12 +49,6 @@ Folder ReadFolder(const std::string& folder) {
   return read;
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-    throw Failure("Не могу записать файл\n" + path);
-}
-
 }  // namespace
 
 int RunReport(const Arguments& argv) {
@@ -80,7 +73,7 @@ int RunReport(const Arguments& argv) {
       }))
     std::fprintf(stderr, "Банк %s не встречается в протоколах папки: рисунков не будет.\n",
                  bank->c_str());
-  WriteFile(*html, ReportHtml(banks, folder.skipped, thumbnails));
+  WriteOutputFile(*html, ReportHtml(banks, folder.skipped, thumbnails));
   std::printf("Банков: %zu, пропущено файлов: %zu, записано в %s\n", banks.size(),
               folder.skipped.size(), html->c_str());
   return 0;

@@ -140,6 +140,13 @@ TEST_F(AdaptiveAppeal, VariantOtherThanTheRulesIsMarkedAndExitsThree) {
   const std::string note = "Позиция 3: по правилу здесь вариант " + std::to_string(shown) +
                            ", а показан " + std::to_string(other);
   EXPECT_NE(text.out.find(note), std::string::npos) << text.out;
+  // The record keeps the key of the variant really shown; the bank's key of
+  // the claimed one differs, on that position alone.
+  const std::string key_note = "Позиция 3: в банке у этого варианта ключ «" +
+                               std::to_string(other) + "», а в протоколе «" +
+                               std::to_string(shown) + "»";
+  EXPECT_NE(text.out.find(key_note), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("в банке у этого"), text.out.rfind("в банке у этого")) << text.out;
   // The rule's column says НЕТ on that one row only.
   EXPECT_NE(text.out.find("НЕТ"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find("НЕТ"), text.out.rfind("НЕТ")) << text.out;
