@@ -47,7 +47,8 @@ struct Options {
 };
 
 struct Station {
-  pid_t pid = 0;
+  pid_t pid = 0;       // 0 once it has ended
+  int status = 0;      // how it ended
   std::string output;  // its report file
   std::string state;   // its XDG_STATE_HOME
 };
@@ -80,6 +81,17 @@ pid_t StartStation(const fs::path& mount, int host, const Options& options,
   ::_exit(127);
 }
 
+// Collects the stations that have ended; true while none has.
+bool AllRunning(std::vector<Station>& stations) {
+  bool all = true;
+  for (Station& station : stations) {
+    if (station.pid != 0 && ::waitpid(station.pid, &station.status, WNOHANG) == station.pid)
+      station.pid = 0;
+    all = all && station.pid != 0;
+  }
+  return all;
+}
+
 std::string Watch(const fs::path& folder) {
   const std::string command = std::string(KVIZOR_TOOL) + " watch --once '" + folder.string() + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -100,13 +112,14 @@ std::vector<std::string> Lines(const std::string& text) {
 
 struct WatchCheck {
   bool right = true;
-  int unreadable = 0;  // rows that showed a file as damaged
+  int unreadable = 0;  // rows that showed a file as damaged or unreadable
 };
 
 // The table lists every station once, none of them marked as stopped, and
 // each row says what `row_says` wants of it. A row that shows its file as
-// damaged is counted apart: through a mount, a file that another mount
-// replaced a moment ago can be read at the size its attributes had before.
+// damaged or unreadable is counted apart: through a mount, a file that
+// another mount replaced a moment ago can be read at the size the kernel
+// cached for it before, or not at all.
 WatchCheck CheckWatch(const std::string& table, const Options& options, const std::string& summary,
                       const std::vector<std::string>& row_says) {
   const std::vector<std::string> lines = Lines(table);
@@ -117,7 +130,8 @@ WatchCheck CheckWatch(const std::string& table, const Options& options, const st
     const std::string& row = lines[host + 1];
     check.right = row.rfind(Name(host).substr(0, 7), 0) == 0 &&
                   row.find("СТАНЦИЯ НЕ СОХРАНЯЕТ") == std::string::npos;
-    if (row.find("повреждён") != std::string::npos) {
+    if (row.find("повреждён") != std::string::npos ||
+        row.find("не читается") != std::string::npos) {
       ++check.unreadable;
       continue;
     }
@@ -177,23 +191,27 @@ int main(int argc, char** argv) {
   }
 
   // During the test every station is in it (a row is a station in the test
-  // or, counted apart, a file read while another mount replaced it).
-  constexpr int kSnapshots = 5;
+  // or, counted apart, a file read while another mount replaced it). A table
+  // taken while a station already finished is not counted.
+  constexpr int kMostTables = 5;
   WatchCheck during;
-  for (int snapshot = 1; snapshot <= kSnapshots; ++snapshot) {
+  int tables = 0;
+  for (int n = 0; n < kMostTables && AllRunning(stations); ++n) {
     std::this_thread::sleep_for(std::chrono::milliseconds(options.interval_ms) * options.tasks /
-                                (kSnapshots + 1));
-    const WatchCheck check = CheckWatch(Watch(share.Mount(proctor)), options,
-                                        "сеансов: " + std::to_string(options.stations), {"тест"});
+                                (2 * kMostTables));
+    const std::string table = Watch(share.Mount(proctor));
+    if (!AllRunning(stations)) break;
+    const WatchCheck check =
+        CheckWatch(table, options, "сеансов: " + std::to_string(options.stations), {"тест"});
     during.right = during.right && check.right;
     during.unreadable += check.unreadable;
+    ++tables;
   }
 
   int failed_stations = 0;
-  for (const Station& station : stations) {
-    int status = 0;
-    ::waitpid(station.pid, &status, 0);
-    failed_stations += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (Station& station : stations) {
+    if (station.pid != 0) ::waitpid(station.pid, &station.status, 0);
+    failed_stations += !(WIFEXITED(station.status) && WEXITSTATUS(station.status) == 0);
   }
 
   std::vector<long long> saves, plains;
@@ -250,11 +268,11 @@ int main(int argc, char** argv) {
       lost, damaged, failed_stations, held, options.stations, guards_left);
   std::printf(
       "watch --once right for all %d: at the end %s; during the test (%d tables) %s, "
-      "rows of a file read while being replaced: %d of %d\n",
-      options.stations, at_end.right && at_end.unreadable == 0 ? "yes" : "no", kSnapshots,
-      during.right ? "yes" : "no", during.unreadable, kSnapshots * options.stations);
+      "rows of a file unreadable while being replaced: %d of %d\n",
+      options.stations, at_end.right && at_end.unreadable == 0 ? "yes" : "no", tables,
+      during.right ? "yes" : "no", during.unreadable, tables * options.stations);
   const bool sound = lost == 0 && damaged == 0 && failed_stations == 0 && off_share == 0 &&
-                     held == options.stations && guards_left == 0 && during.right && at_end.right &&
-                     at_end.unreadable == 0;
+                     held == options.stations && guards_left == 0 && tables > 0 && during.right &&
+                     at_end.right && at_end.unreadable == 0;
   return sound ? 0 : 1;
 }

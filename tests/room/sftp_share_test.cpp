@@ -1,7 +1,10 @@
 // The share the room tests stand on: one folder seen through every
 // station's mount, and an outage that reaches only the station it is cut
 // for, until its port is served again.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -73,6 +76,34 @@ TEST(ShareHarness, LeavesNoMountAndNoServer) {
   std::snprintf(local, sizeof local, ":%04X ", port);
   EXPECT_EQ(Read("/proc/net/tcp").find(std::string("0100007F") + local + "00000000:0000 0A"),
             std::string::npos);
+}
+
+// The shim that stands for a share without a lock service: every lock
+// command fails as such a share fails it, every other command still works.
+TEST(ShareHarness, TheNoLockShimFailsLocksOnly) {
+  void* shim = ::dlopen(KVIZOR_NO_LOCK_SHIM, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(shim, nullptr) << ::dlerror();
+  using Fcntl = int (*)(int, int, ...);
+  for (const char* name : {"fcntl", "fcntl64"}) {
+    SCOPED_TRACE(name);
+    const auto shimmed = reinterpret_cast<Fcntl>(::dlsym(shim, name));
+    ASSERT_NE(shimmed, nullptr);
+    ScratchDir dir;
+    const int fd = ::open(dir.WriteFile("f", "x").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    for (const int command : {F_SETLK, F_SETLKW, F_GETLK, F_OFD_SETLK, F_OFD_GETLK}) {
+      errno = 0;
+      EXPECT_EQ(shimmed(fd, command, &lock), -1) << command;
+      EXPECT_EQ(errno, ENOLCK) << command;
+    }
+    EXPECT_EQ(shimmed(fd, F_GETFD), FD_CLOEXEC);
+    EXPECT_EQ(shimmed(fd, F_SETFD, 0), 0);
+    EXPECT_EQ(shimmed(fd, F_GETFD), 0);
+    ::close(fd);
+  }
+  ::dlclose(shim);
 }
 
 }  // namespace

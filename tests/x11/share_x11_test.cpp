@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -37,6 +38,17 @@ std::unique_ptr<TManual> RecordIn(const fs::path& path) {
   auto record = std::make_unique<TManual>();
   if (!LoadProtocol(*record, path.string(), settings::kProtocolPassphrase)) return nullptr;
   return record;
+}
+
+// The response recorded for the task of that number; "?" where none is.
+std::string ResponseTo(const TManual& record, int task) {
+  for (int clip = 1; clip <= ProgressOf(record).clip; ++clip) {
+    char section[16];
+    std::snprintf(section, sizeof section, "Clip_%.3d", clip);
+    if (record.ReadInteger(section, "Task", 0) == task)
+      return record.ReadString(section, "Resp", "");
+  }
+  return "?";
 }
 
 // The test left with "Выход": its Finish is written.
@@ -179,19 +191,24 @@ TEST_F(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
   ASSERT_EQ(MoveAcrossOutage(*station, instruction, kFirstTask), 1)
       << "the outage was not told once, or the test stopped";
   const WindowId first = desktop.WaitForWindow(kFirstTask);
+  desktop.Keys("2");  // the second answer button
   ASSERT_EQ(MoveAcrossOutage(*station, first, kLastTask), 0);
   const WindowId last = desktop.WaitForWindow(kLastTask);
-  EXPECT_TRUE(WaitForRecord(ShadowOf(0, "001-005.p"),
-                            [](const TManual& r) { return ProgressOf(r).clip == 2; }));
-  EXPECT_EQ(ProgressOf(*RecordIn(OnServer("001-005.p"))).clip, 0);
+  EXPECT_TRUE(WaitForRecord(ShadowOf(0, "001-005.p"), [](const TManual& r) {
+    return ResponseTo(r, 1) == "2";
+  })) << "the answer given in the outage is not in the shadow copy";
+  desktop.Type("56");  // the text answer, saved as the test is left
+  const auto on_share = RecordIn(OnServer("001-005.p"));
+  ASSERT_TRUE(on_share);
+  EXPECT_EQ(ProgressOf(*on_share).clip, 0) << "the share took a save while it was cut";
 
   ASSERT_TRUE(share_->Serve(0));
   station->ClickExit(last);
   station->AnswerYes();
   ASSERT_NE(desktop.WaitForWindow(kResult), 0u);
   EXPECT_TRUE(WaitForRecord(OnServer("001-005.p"), [](const TManual& r) {
-    return ProgressOf(r).clip == 2 && TestLeft(r);
-  }));
+    return TestLeft(r) && ResponseTo(r, 1) == "2" && ResponseTo(r, 2) == "56";
+  })) << "the share's record did not catch up with every answer";
   EXPECT_TRUE(Read(OnServer("001-005.p")) == Read(ShadowOf(0, "001-005.p")))
       << "the share's record differs from the station's last save";
 }
@@ -204,14 +221,22 @@ TEST_F(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
   share_->Cut(0);
   XDesktop& desktop = station->Desktop();
   ASSERT_EQ(MoveAcrossOutage(*station, desktop.WaitForWindow(kInstruction), kFirstTask), 1);
-  ASSERT_EQ(MoveAcrossOutage(*station, desktop.WaitForWindow(kFirstTask), kLastTask), 0);
-  station->ClickExit(desktop.WaitForWindow(kLastTask));
+  const WindowId first = desktop.WaitForWindow(kFirstTask);
+  desktop.Keys("2");
+  ASSERT_EQ(MoveAcrossOutage(*station, first, kLastTask), 0);
+  const WindowId last = desktop.WaitForWindow(kLastTask);
+  desktop.Type("56");
+  station->ClickExit(last);
   station->AnswerYes();
   ASSERT_NE(desktop.WaitForWindow(kResult), 0u)
       << "the test did not reach its end without the share";
   const fs::path shadow = ShadowOf(0, "001-006.p");
-  ASSERT_TRUE(WaitForRecord(shadow, TestLeft)) << "no complete shadow copy";
-  EXPECT_FALSE(TestLeft(*RecordIn(OnServer("001-006.p"))));
+  ASSERT_TRUE(WaitForRecord(shadow, [](const TManual& r) {
+    return TestLeft(r) && ResponseTo(r, 1) == "2" && ResponseTo(r, 2) == "56";
+  })) << "no complete shadow copy";
+  const auto on_share = RecordIn(OnServer("001-006.p"));
+  ASSERT_TRUE(on_share);
+  EXPECT_FALSE(TestLeft(*on_share));
 
   // The station is switched off for the day; the organiser brings its
   // shadow back through another station's mount.
