@@ -304,7 +304,12 @@ void LoginLogic::GuardSession() {
     RaiseError("Сеанс "_cp + ProtocolName(master_.Host, master_.User) +
                " уже идёт на другой станции ("_cp + Cp1251FromUtf8(host) + ")."_cp);
   }
-  if (state == GuardState::kUnguarded && FirstUnguardedNotice())
+}
+
+// Told once the session is under way: a login that fails anyway has its own
+// message, and the organiser needs this one only for sessions that run.
+void LoginLogic::NoteUnguardedSession() {
+  if (master_.Storage.Guard().State() == GuardState::kUnguarded && FirstUnguardedNotice())
     InfoBox("Папка протоколов не даёт защитить сеанс от второй станции\nс теми же номерами:\n"_cp +
             Shown(places_.current_dir) + "\nСеансы на этой станции идут без такой защиты."_cp);
 }
@@ -330,6 +335,7 @@ void LoginLogic::AcceptClick() {
     guard.Release();
     throw;
   }
+  NoteUnguardedSession();
   view_.Close(true);
 }
 

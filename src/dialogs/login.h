@@ -72,6 +72,7 @@ class LoginLogic {
   void OpenBank();
   void ReadNumbers();
   void GuardSession();
+  void NoteUnguardedSession();
   void LoadFurtherRecord();
   bool ResumeSession();
   void StartSession();

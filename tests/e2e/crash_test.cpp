@@ -19,10 +19,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bank_source.h"
 #include "protocol_reader.h"
+#include "storage/shadow_copy.h"
 #include "support/scratch_dir.h"
 
 extern char** environ;
@@ -353,6 +355,16 @@ class CrashRun {
     saved_step_ = record.Int("Info", "Step");
     saved_clip_ = record.Int("Info", "Clip");
     saved_time_ = record.Int("Info", "Time");
+    // A kill between the shadow copy and the protocol file leaves the copy
+    // one save ahead; the station resumes from the further of the two.
+    Protocol shadow;
+    if (!shadow.Load(ShadowPathOf(protocol_.string(), ShadowRoot())) ||
+        shadow.Text("Step00", "Launch") != record.Text("Step00", "Launch"))
+      return;
+    const auto ahead = std::tuple(shadow.Int("Info", "Step"), shadow.Int("Info", "Clip"),
+                                  shadow.Int("Info", "Time"));
+    if (ahead > std::tuple(saved_step_, saved_clip_, saved_time_))
+      std::tie(saved_step_, saved_clip_, saved_time_) = ahead;
   }
 
   void Fail(const std::string& why) {
