@@ -165,11 +165,16 @@ TEST_F(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
 // An LD_PRELOAD shim fails every fcntl lock, as a share without a lock
 // service does; the sessions still run.
 TEST_F(RoomOnShareX11, AShareThatRefusesLocksStillRunsSessions) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
   // A sanitizer build would refuse a library loaded before its runtime.
-  auto station =
-      StationAt(0, {"LD_PRELOAD=" KVIZOR_NO_LOCK_SHIM,
-                    "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"});
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asan_options =
+      (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+      "verify_asan_link_order=0";
+  auto station = StationAt(0, {"LD_PRELOAD=" KVIZOR_NO_LOCK_SHIM, "ASAN_OPTIONS=" + asan_options});
+  ASSERT_NE(station->Launcher(), 0u);
+  ASSERT_NE(Read("/proc/" + std::to_string(station->Pid()) + "/maps").find(KVIZOR_NO_LOCK_SHIM),
+            std::string::npos)
+      << "the shim is not in the station";
   ASSERT_NE(station->WholeSession("003"), 0u);
   ASSERT_NE(station->WholeSession("004"), 0u);
   for (const char* name : {"001-003.p", "001-004.p"}) {
