@@ -69,17 +69,20 @@ std::string ReadDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer(WindowManager wm) : wants_wm_(wm == WindowManager::kOpenbox) {
+XServer::XServer(WindowManager wm, Reset reset) : wants_wm_(wm == WindowManager::kOpenbox) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  server_ = SpawnWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                       "-noreset", "-nolisten", "tcp"},
-                      "", "", -1);
+  std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                   "-screen",   "0",          "1024x768x24",
+                                   "-nolisten", "tcp"};
+  if (reset == Reset::kNever) argv.push_back("-noreset");
+  server_ = SpawnWith(argv, "", "", -1);
   close(fds[1]);
   display_ = server_ != 0 ? ReadDisplayNumber(fds[0]) : std::string();
   close(fds[0]);
   if (display_.empty()) return;
-  if (RunToEnd({"setxkbmap", "-layout", "us,ru"}, display_) != 0) return;
+  // Settings would not outlive the reset after setxkbmap leaves.
+  if (reset == Reset::kNever && RunToEnd({"setxkbmap", "-layout", "us,ru"}, display_) != 0) return;
   if (!wants_wm_) return;
   const int devnull = open("/dev/null", O_WRONLY);
   wm_ = SpawnWith({"openbox", "--sm-disable"}, display_, "", devnull);

@@ -1,7 +1,9 @@
 #pragma once
 // A private X server with a real window manager for the tests that only a
 // display shows: Xvfb (with -noreset, so the keyboard layouts set on it stay
-// when a client leaves), Openbox and the us,ru layouts.
+// when a client leaves), Openbox and the us,ru layouts. The exam session's
+// tests need the server as a display manager starts it instead: one that
+// resets whenever its last client leaves, with nothing set up on it.
 #include <sys/types.h>
 
 #include <string>
@@ -14,7 +16,8 @@ class XServer {
   // Starts the server and, unless told not to, the window manager; Running()
   // tells whether they came up.
   enum class WindowManager { kOpenbox, kNone };
-  explicit XServer(WindowManager wm = WindowManager::kOpenbox);
+  enum class Reset { kNever, kWhenLastClientLeaves };
+  explicit XServer(WindowManager wm = WindowManager::kOpenbox, Reset reset = Reset::kNever);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
