@@ -74,7 +74,6 @@ TEST_F(ExamSession, TheStationIsAllThereIs) {
   const Attempt attempts[] = {
       {"right click on the root window", [&] { desktop.Keys("mousemove 5 5 click 3", ""); }},
       {"middle click on the root window", [&] { desktop.Keys("mousemove 5 5 click 2", ""); }},
-      {"Alt+Space", [&] { desktop.Keys("alt+space"); }},
       {"Alt+Tab", [&] { desktop.Keys("alt+Tab"); }},
       {"Alt+F2", [&] { desktop.Keys("alt+F2"); }},
       {"Ctrl+Alt+T", [&] { desktop.Keys("ctrl+alt+t"); }},
@@ -89,10 +88,11 @@ TEST_F(ExamSession, TheStationIsAllThereIs) {
   }
 }
 
-// Dragging the title bar or the window with Alt held (the left button moves,
-// the right one resizes) and a double click on the title bar leave a window
-// where and as it was.
-TEST_F(ExamSession, NoWindowMovesOrChangesSize) {
+// Alt+Space (the window menu) opens nothing; dragging the title bar or the
+// window with Alt held (the left button moves, the right one resizes) and a
+// double click on the title bar leave a window where and as it was. The
+// login window has the keyboard in a field, where Alt+Space means nothing.
+TEST_F(ExamSession, NoWindowMenuAndNoWindowMovesOrChangesSize) {
   StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
   XDesktop& desktop = station.Desktop();
   const WindowId login = station.PressStart();
@@ -109,6 +109,7 @@ TEST_F(ExamSession, NoWindowMovesOrChangesSize) {
     std::string xdotool;
   };
   const Attempt attempts[] = {
+      {"Alt+Space", "key alt+space"},
       {"title-bar drag",
        "mousemove " + on_title + " mousedown 1 mousemove " + far_away + " mouseup 1"},
       {"Alt+drag", "mousemove " + inside + " keydown alt mousedown 1 mousemove " + far_away +
@@ -118,10 +119,13 @@ TEST_F(ExamSession, NoWindowMovesOrChangesSize) {
       {"title-bar double click", "mousemove " + on_title + " click --repeat 2 --delay 50 1"},
   };
   ASSERT_GT(desktop.TitleBarHeight(login), 0);
+  const int mapped = desktop.MappedOnRootCount();
   for (const Attempt& attempt : attempts) {
     SCOPED_TRACE(attempt.what);
     desktop.Keys(attempt.xdotool, "");
     ASSERT_TRUE(desktop.SyncWithWindowManager());
+    EXPECT_EQ(desktop.MappedOnRootCount(), mapped) << "something opened";
+    EXPECT_EQ(desktop.ActiveWindow(), login) << "the login lost the keyboard";
     EXPECT_EQ(desktop.ClientOrigin(login).x, origin.x);
     EXPECT_EQ(desktop.ClientOrigin(login).y, origin.y);
     EXPECT_EQ(desktop.ClientSize(login).width, size.width);
@@ -225,6 +229,7 @@ TEST_F(ExamSession, AStationThatDiesComesBack) {
     const pid_t dying = station.StationProcess();
     ASSERT_NE(dying, 0);
     ASSERT_EQ(kill(dying, SIGKILL), 0);
+    ASSERT_TRUE(station.Desktop().WaitUntilNothingShown()) << "the killed station's windows";
     ASSERT_NE(station.Launcher(), 0u) << "the station did not come back";
     EXPECT_NE(station.StationProcess(), dying);
     EXPECT_TRUE(station.Running()) << "the session ended with the station";
@@ -234,6 +239,7 @@ TEST_F(ExamSession, AStationThatDiesComesBack) {
     }
   }
   ASSERT_EQ(kill(station.StationProcess(), SIGKILL), 0);
+  ASSERT_TRUE(station.Desktop().WaitUntilNothingShown());
   ExpectRefusal(station);
 }
 
@@ -265,14 +271,12 @@ TEST_F(ExamSession, PastedTextPassesTheFieldsFilter) {
       {"middle button",
        [](XDesktop& d, WindowId w) { d.Click(w, kFullNameField.x + 120, kFullNameField.y, 2); }},
   };
-  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
-  XDesktop& desktop = station.Desktop();
-  int participant = 0;
   for (const Way& way : ways) {
     SCOPED_TRACE(way.what);
-    const std::string user = "00" + std::to_string(++participant);
+    StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
+    XDesktop& desktop = station.Desktop();
     ASSERT_NE(station.PressStart(), 0u);
-    const WindowId registration = station.LogIn("001", user);
+    const WindowId registration = station.LogIn("001", "001");
     ASSERT_NE(registration, 0u);
     ASSERT_TRUE(desktop.Activate(registration));
     station.Fill(registration, kFacultyField, "Физ12");
@@ -282,14 +286,11 @@ TEST_F(ExamSession, PastedTextPassesTheFieldsFilter) {
     way.paste(desktop, registration);
     desktop.Keys("Return");
     station.AnswerYes();
-    const WindowId instruction = desktop.WaitForWindow(kInstruction);
-    ASSERT_NE(instruction, 0u) << "the full name was refused";
+    ASSERT_NE(desktop.WaitForWindow(kInstruction), 0u) << "the full name was refused";
     TManual record;
-    ASSERT_TRUE(LoadProtocol(record, (station.Folder() / ("001-" + user + ".p")).string(),
+    ASSERT_TRUE(LoadProtocol(record, (station.Folder() / "001-001.p").string(),
                              settings::kProtocolPassphrase));
     EXPECT_EQ(record.ReadString("Formular", "Fio", ""), "Иванов Физ"_cp);
-    ASSERT_NE(station.LeaveWithEscape(station.LeaveWithEscape(instruction, kResult), kLauncher),
-              0u);
   }
 }
 

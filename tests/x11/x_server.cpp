@@ -20,7 +20,15 @@ using Clock = std::chrono::steady_clock;
 std::vector<std::string> EnvironmentFor(const std::string& display,
                                         const std::vector<std::string>& extra) {
   std::vector<std::string> env = extra;
+  // An entry given in `extra` replaces the inherited one: with both, which
+  // one a program sees depends on how it reads its environment.
+  const auto overridden = [&extra](const char* entry) {
+    for (const std::string& e : extra)
+      if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (overridden(*entry)) continue;
     if (std::strncmp(*entry, "DISPLAY=", 8) == 0) continue;
     if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) == 0) continue;
     if (std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) == 0) continue;

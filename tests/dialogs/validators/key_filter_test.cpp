@@ -171,10 +171,15 @@ class KeyFilterTest : public QObject {
     } else if (way == "insert") {
       edit.insert(pasted);
     } else {
+      // A drag enters and moves over the field before it drops.
       QMimeData data;
       data.setText(pasted);
-      QDropEvent drop(QPointF(edit.width() - 2, edit.height() / 2), Qt::CopyAction, &data,
-                      Qt::LeftButton, Qt::NoModifier);
+      const QPoint end(edit.width() - 2, edit.height() / 2);
+      QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&edit, &enter);
+      QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&edit, &move);
+      QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(&edit, &drop);
     }
     QCOMPARE(edit.text(), result);
@@ -210,7 +215,8 @@ class KeyFilterTest : public QObject {
         menu->close();
       }
     });
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              edit.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&edit, &request);
     QCoreApplication::processEvents();
     QVERIFY(!opened);
