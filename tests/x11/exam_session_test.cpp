@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
@@ -103,27 +104,39 @@ TEST_F(ExamSession, NoWindowMenuAndNoWindowMovesOrChangesSize) {
   const auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
   const std::string on_title = at(origin.x + 60, title_y);
   const std::string inside = at(origin.x + size.width / 2, origin.y + size.height / 2);
-  const std::string far_away = at(1000, 760);
+  // A window manager starts a move or resize once the pointer has gone a
+  // few pixels with the button down, and follows it from there: each step
+  // waits until the window manager has handled the one before.
+  const auto drag = [](const std::string& from, int button) {
+    const std::string b = std::to_string(button);
+    return std::vector<std::string>{"mousemove " + from + " mousedown " + b,
+                                    "mousemove_relative 20 20", "mousemove_relative 300 300",
+                                    "mouseup " + b};
+  };
+  const auto with_alt = [](std::vector<std::string> steps) {
+    steps.front() = "keydown alt " + steps.front();
+    steps.back() += " keyup alt";
+    return steps;
+  };
   struct Attempt {
     const char* what;
-    std::string xdotool;
+    std::vector<std::string> steps;  // xdotool command chains
   };
   const Attempt attempts[] = {
-      {"Alt+Space", "key alt+space"},
-      {"title-bar drag",
-       "mousemove " + on_title + " mousedown 1 mousemove " + far_away + " mouseup 1"},
-      {"Alt+drag", "mousemove " + inside + " keydown alt mousedown 1 mousemove " + far_away +
-                       " mouseup 1 keyup alt"},
-      {"Alt+right drag", "mousemove " + inside + " keydown alt mousedown 3 mousemove " + far_away +
-                             " mouseup 3 keyup alt"},
-      {"title-bar double click", "mousemove " + on_title + " click --repeat 2 --delay 50 1"},
+      {"Alt+Space", {"key alt+space"}},
+      {"title-bar drag", drag(on_title, 1)},
+      {"Alt+drag", with_alt(drag(inside, 1))},
+      {"Alt+right drag", with_alt(drag(inside, 3))},
+      {"title-bar double click", {"mousemove " + on_title + " click --repeat 2 --delay 50 1"}},
   };
   ASSERT_GT(desktop.TitleBarHeight(login), 0);
   const int mapped = desktop.MappedOnRootCount();
   for (const Attempt& attempt : attempts) {
     SCOPED_TRACE(attempt.what);
-    desktop.Keys(attempt.xdotool, "");
-    ASSERT_TRUE(desktop.SyncWithWindowManager());
+    for (const std::string& step : attempt.steps) {
+      desktop.Keys(step, "");
+      ASSERT_TRUE(desktop.SyncWithWindowManager());
+    }
     EXPECT_EQ(desktop.MappedOnRootCount(), mapped) << "something opened";
     EXPECT_EQ(desktop.ActiveWindow(), login) << "the login lost the keyboard";
     EXPECT_EQ(desktop.ClientOrigin(login).x, origin.x);
