@@ -45,7 +45,7 @@ enum class Launch { kProgram, kExamSession };
 // the shipped script with its three paths pointed into the test.
 struct SessionSetup {
   // Unset: a configuration naming the station's folder.
-  std::function<std::string(const std::filesystem::path& folder)> conf;
+  std::function<std::string(const std::filesystem::path& folder)> conf = {};
   bool openbox_rc = true;
 };
 
