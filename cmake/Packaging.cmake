@@ -27,7 +27,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/kvizor.desktop DESTINATION usr/share
 # The exam-room session the display manager offers.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-session DESTINATION usr/bin)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-exam.desktop DESTINATION usr/share/xsessions)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/openbox-exam.xml DESTINATION usr/share/kvizor)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/openbox-exam.xml
+              ${CMAKE_SOURCE_DIR}/packaging/exam/xorg-exam.conf DESTINATION usr/share/kvizor)
+# The session's settings, all commented out; a conffile, so that an upgrade
+# keeps the organiser's edits.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/session.conf DESTINATION etc/kvizor)
+list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/exam/conffiles)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/launcher/logo.xpm
         DESTINATION usr/share/pixmaps RENAME kvizor.xpm)
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/qt/pulse_beeper.h"
 #include "shell/display_scale.h"
+#include "shell/exam_session.h"
 #include "shell/launcher.h"
 #include "shell/qt/application.h"
 #include "shell/qt/desktop.h"
@@ -14,6 +15,7 @@
 #include "shell/session.h"
 
 int main(int argc, char** argv) {
+  const kvizor::StartMode mode = kvizor::ReadStartMode(argc, argv);
   // Staying on top, centring, the layout hook and the blocked-click watch
   // need X11; under Wayland the station runs through XWayland. A platform
   // the user chose explicitly is kept.
@@ -28,12 +30,25 @@ int main(int argc, char** argv) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   kvizor::InstallSignalBeeper();
   kvizor::InstallQtBoxPresenter();
-  kvizor::RegisterStationHooks();
+
+  // In the exam session the organiser reads what keeps the exam from
+  // starting; the station then ends with 0, and so does the session.
+  const std::string exit_password = kvizor::ReadExitPassword(kvizor::CurrentDir());
+  if (mode.session_problem) {
+    kvizor::ErrorBox(*mode.session_problem);
+    return 0;
+  }
+  if (mode.exam_session && kvizor::IsDefaultExitPassword(exit_password)) {
+    kvizor::ErrorBox(kvizor::DefaultPasswordRefusal(kvizor::CurrentDir()));
+    return 0;
+  }
   if (!scale.problem.empty()) kvizor::ErrorBox(scale.problem);
 
+  kvizor::RegisterStationHooks();
   kvizor::QtStageWindows windows;
-  kvizor::TFM_Desktop desktop([&windows] { kvizor::RunSession(windows); },
-                              kvizor::ReadExitPassword(kvizor::CurrentDir()));
+  kvizor::TFM_Desktop desktop(
+      [&windows] { kvizor::RunSession(windows); }, exit_password,
+      mode.exam_session ? kvizor::ExitGuessing::kBackedOff : kvizor::ExitGuessing::kFree);
   desktop.exec();
   kvizor::UnregisterStationHooks();
   return 0;

@@ -32,8 +32,12 @@ std::string ReadExitPassword(const std::string& dir) {
 }
 
 bool LauncherState::TryExit(bool accepted, const std::string& typed) {
-  if (accepted && typed == exit_password_) return true;
+  if (accepted && typed == exit_password_) {
+    backoff_.Reset();
+    return true;
+  }
   ++exit_count_;
+  if (accepted && guessing_ == ExitGuessing::kBackedOff) backoff_.CountWrong();
   return false;
 }
 

@@ -4,6 +4,8 @@
 #include <random>
 #include <string>
 
+#include "shell/exit_backoff.h"
+
 namespace kvizor {
 
 // Reads values of an INI file: section and key names match without regard
@@ -25,15 +27,25 @@ class TKeeper {
 // default when the file gives none or an empty one.
 std::string ReadExitPassword(const std::string& dir);
 
+// How wrong exit passwords are met: only counted, or, in the exam session,
+// also slowed down (ExitBackoff).
+enum class ExitGuessing { kFree, kBackedOff };
+
 // The launcher's counters; neither is stored anywhere.
 class LauncherState {
  public:
-  explicit LauncherState(std::string exit_password) : exit_password_(std::move(exit_password)) {}
+  explicit LauncherState(std::string exit_password, ExitGuessing guessing = ExitGuessing::kFree)
+      : exit_password_(std::move(exit_password)), guessing_(guessing) {}
 
   // Counts one more session start.
   void CountStart() { ++run_count_; }
+  // True while wrong passwords keep the exit shut: Выход then does nothing
+  // and nothing is counted.
+  bool ExitShut() const { return guessing_ == ExitGuessing::kBackedOff && backoff_.Shut(); }
   // True when the dialog closed with OK and the typed text equals the exit
-  // password exactly; every other outcome counts one exit attempt.
+  // password exactly; every other outcome counts one exit attempt. Only a
+  // wrong password confirmed with OK counts towards the wait: a Cancel is no
+  // guess, and letting it break the run would let guesses go on unbraked.
   bool TryExit(bool accepted, const std::string& typed);
 
   std::int32_t RunCount() const { return run_count_; }
@@ -41,6 +53,8 @@ class LauncherState {
 
  private:
   std::string exit_password_;
+  ExitGuessing guessing_;
+  ExitBackoff backoff_;
   std::int32_t run_count_ = 0;
   std::int32_t exit_count_ = 0;
 };

@@ -34,7 +34,8 @@ check "depends on openbox" grep -q openbox <<<"$(dpkg-deb -f "$deb" Depends)"
 for path in ./opt/kvizor/kvizor ./opt/kvizor/demo.tst ./opt/kvizor/adaptive.tst \
             ./usr/bin/kvizor ./usr/bin/kvizor-tool ./usr/share/applications/kvizor.desktop \
             ./usr/share/pixmaps/kvizor.xpm ./usr/bin/kvizor-session \
-            ./usr/share/xsessions/kvizor-exam.desktop ./usr/share/kvizor/openbox-exam.xml; do
+            ./usr/share/xsessions/kvizor-exam.desktop ./usr/share/kvizor/openbox-exam.xml \
+            ./usr/share/kvizor/xorg-exam.conf ./etc/kvizor/session.conf; do
   check "contains $path" grep -q " $path\$" <<<"$contents"
 done
 for program in opt/kvizor/kvizor usr/bin/kvizor-tool; do
@@ -44,6 +45,33 @@ tool="$scratch/root/usr/bin/kvizor-tool"
 for file in opt/kvizor/kvizor opt/kvizor/demo.tst; do
   check "trailer of $file holds" "$tool" trailer-check "$scratch/root/$file"
 done
+
+# The exam session's configuration ships with nothing in force, and as a
+# conffile: installed into a scratch root, edited, and installed over, it
+# keeps the organiser's edit.
+dpkg-deb -e "$deb" "$scratch/control"
+check "session.conf is a conffile" grep -qx /etc/kvizor/session.conf "$scratch/control/conffiles"
+check "session.conf sets nothing" \
+  bash -c '! grep -Eq "^[[:space:]]*[^#[:space:]]" "$1"' _ "$scratch/root/etc/kvizor/session.conf"
+check "the X server snippet turns VT switching and zapping off" \
+  bash -c 'grep -q DontVTSwitch "$1" && grep -q DontZap "$1"' _ \
+  "$scratch/root/usr/share/kvizor/xorg-exam.conf"
+installed="$scratch/installed"
+mkdir -p "$installed/var/lib/dpkg/updates" "$installed/var/lib/dpkg/info"
+touch "$installed/var/lib/dpkg/status"
+install_deb() {
+  dpkg --root="$installed" --force-depends --force-not-root --log=/dev/null -i "$deb" \
+    </dev/null >>"$scratch/dpkg.log" 2>&1
+}
+if install_deb; then
+  echo "folder=/mnt/room" >>"$installed/etc/kvizor/session.conf"
+  check "the package installs over itself" install_deb
+  check "an upgrade keeps the organiser's session.conf" \
+    grep -qx folder=/mnt/room "$installed/etc/kvizor/session.conf"
+else
+  cat "$scratch/dpkg.log" >&2
+  check "the package installs into a scratch root" false
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,42 +1,71 @@
-// The exam-room session (packaging/exam/kvizor-session) on a bare X server:
-// the station is the only thing an examinee can reach.
+// The exam-room session (packaging/exam/kvizor-session) on a bare X server
+// that resets when its last client leaves, as a display manager starts it:
+// the station is the only thing an examinee can reach, a station that dies
+// comes back, and whatever keeps an exam from being safe ends the session
+// with a message to the organiser instead.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "kvizor/installation_settings.h"
+#include "platform/cp1251.h"
 #include "station_on_display.h"
+#include "storage/manual.h"
+#include "storage/masker.h"
 
 namespace kvizor::x11 {
 namespace {
 
+namespace fs = std::filesystem;
+
+const std::string kRoomPassword = "Secret9";
+
 class ExamSession : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server_ = std::make_unique<XServer>(XServer::WindowManager::kNone);
+    server_ = std::make_unique<XServer>(XServer::WindowManager::kNone,
+                                        XServer::Reset::kWhenLastClientLeaves);
   }
   static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override { ASSERT_TRUE(server_->Running()) << "Xvfb did not start"; }
+
+  // The session shows the organiser a box and, once it is acknowledged,
+  // ends with 0 and leaves no window manager behind.
+  static void ExpectRefusal(StationOnDisplay& station) {
+    XDesktop& desktop = station.Desktop();
+    ASSERT_NE(desktop.WaitForWindow(kBox), 0u) << "no message for the organiser";
+    EXPECT_EQ(desktop.WaitForWindow(kLauncher, 0), 0u) << "the exam went on";
+    desktop.Keys("Return");
+    EXPECT_EQ(station.WaitForExit(), 0);
+    EXPECT_TRUE(desktop.WaitUntilNoWindowManager());
+  }
 
   static std::unique_ptr<XServer> server_;
 };
 std::unique_ptr<XServer> ExamSession::server_;
 
-// What setxkbmap reports of the server's keyboard options.
-std::string KeyboardOptions(const std::string& display) {
-  return RunToEnd({"sh", "-c", "setxkbmap -query | grep -q 'srvrkeys:none'"}, display) == 0
-             ? "srvrkeys:none"
-             : "";
+// True when the program's output holds the pattern (grep -E).
+bool Shows(const std::string& command, const std::string& pattern, const std::string& display) {
+  return RunToEnd({"sh", "-c", command + " | grep -Eq '" + pattern + "'"}, display) == 0;
 }
 
 TEST_F(ExamSession, TheStationIsAllThereIs) {
-  StationOnDisplay station(*server_, {}, Launch::kExamSession);
+  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
   XDesktop& desktop = station.Desktop();
   const WindowId launcher = station.Launcher();
   ASSERT_NE(launcher, 0u);
   ASSERT_TRUE(desktop.Activate(launcher));
   EXPECT_EQ(desktop.ShownWindowCount(), 1) << "another client is on screen";
-  EXPECT_EQ(KeyboardOptions(server_->Display()), "srvrkeys:none");
+  // Set after the server's last reset, so they are still there.
+  const std::string& display = server_->Display();
+  EXPECT_TRUE(Shows("setxkbmap -query", "^layout: +us,ru$", display)) << "no Cyrillic layout";
+  EXPECT_TRUE(Shows("setxkbmap -query", "^options: +srvrkeys:none$", display));
+  EXPECT_TRUE(Shows("xset q", "timeout: +0 ", display)) << "the screen saver is on";
 
   const int mapped = desktop.MappedOnRootCount();
   struct Attempt {
@@ -45,6 +74,7 @@ TEST_F(ExamSession, TheStationIsAllThereIs) {
   };
   const Attempt attempts[] = {
       {"right click on the root window", [&] { desktop.Keys("mousemove 5 5 click 3", ""); }},
+      {"middle click on the root window", [&] { desktop.Keys("mousemove 5 5 click 2", ""); }},
       {"Alt+Tab", [&] { desktop.Keys("alt+Tab"); }},
       {"Alt+F2", [&] { desktop.Keys("alt+F2"); }},
       {"Ctrl+Alt+T", [&] { desktop.Keys("ctrl+alt+t"); }},
@@ -55,11 +85,69 @@ TEST_F(ExamSession, TheStationIsAllThereIs) {
     ASSERT_TRUE(desktop.SyncWithWindowManager());
     EXPECT_EQ(desktop.MappedOnRootCount(), mapped) << "something opened";
     EXPECT_EQ(desktop.ActiveWindow(), launcher) << "the station lost the keyboard";
+    desktop.Keys("Escape");  // closes whatever did open, for the next attempt
+  }
+}
+
+// Alt+Space (the window menu) opens nothing; dragging the title bar or the
+// window with Alt held (the left button moves, the right one resizes) and a
+// double click on the title bar leave a window where and as it was. The
+// login window has the keyboard in a field, where Alt+Space means nothing.
+TEST_F(ExamSession, NoWindowMenuAndNoWindowMovesOrChangesSize) {
+  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
+  XDesktop& desktop = station.Desktop();
+  const WindowId login = station.PressStart();
+  ASSERT_NE(login, 0u);
+  const Origin origin = desktop.ClientOrigin(login);
+  const Size size = desktop.ClientSize(login);
+  const int title_y = origin.y - desktop.TitleBarHeight(login) / 2;
+  const auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  const std::string on_title = at(origin.x + 60, title_y);
+  const std::string inside = at(origin.x + size.width / 2, origin.y + size.height / 2);
+  // A window manager starts a move or resize once the pointer has gone a
+  // few pixels with the button down, and follows it from there: each step
+  // waits until the window manager has handled the one before.
+  const auto drag = [](const std::string& from, int button) {
+    const std::string b = std::to_string(button);
+    return std::vector<std::string>{"mousemove " + from + " mousedown " + b,
+                                    "mousemove_relative 20 20", "mousemove_relative 300 300",
+                                    "mouseup " + b};
+  };
+  const auto with_alt = [](std::vector<std::string> steps) {
+    steps.front() = "keydown alt " + steps.front();
+    steps.back() += " keyup alt";
+    return steps;
+  };
+  struct Attempt {
+    const char* what;
+    std::vector<std::string> steps;  // xdotool command chains
+  };
+  const Attempt attempts[] = {
+      {"Alt+Space", {"key alt+space"}},
+      {"title-bar drag", drag(on_title, 1)},
+      {"Alt+drag", with_alt(drag(inside, 1))},
+      {"Alt+right drag", with_alt(drag(inside, 3))},
+      {"title-bar double click", {"mousemove " + on_title + " click --repeat 2 --delay 50 1"}},
+  };
+  ASSERT_GT(desktop.TitleBarHeight(login), 0);
+  const int mapped = desktop.MappedOnRootCount();
+  for (const Attempt& attempt : attempts) {
+    SCOPED_TRACE(attempt.what);
+    for (const std::string& step : attempt.steps) {
+      desktop.Keys(step, "");
+      ASSERT_TRUE(desktop.SyncWithWindowManager());
+    }
+    EXPECT_EQ(desktop.MappedOnRootCount(), mapped) << "something opened";
+    EXPECT_EQ(desktop.ActiveWindow(), login) << "the login lost the keyboard";
+    EXPECT_EQ(desktop.ClientOrigin(login).x, origin.x);
+    EXPECT_EQ(desktop.ClientOrigin(login).y, origin.y);
+    EXPECT_EQ(desktop.ClientSize(login).width, size.width);
+    EXPECT_EQ(desktop.ClientSize(login).height, size.height);
   }
 }
 
 TEST_F(ExamSession, SessionWindowsHaveNoButtonsAndSurviveAltF4) {
-  StationOnDisplay station(*server_, {}, Launch::kExamSession);
+  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
   XDesktop& desktop = station.Desktop();
   const WindowId login = station.PressStart();
   ASSERT_NE(login, 0u);
@@ -73,14 +161,150 @@ TEST_F(ExamSession, SessionWindowsHaveNoButtonsAndSurviveAltF4) {
 }
 
 TEST_F(ExamSession, TheExitPasswordEndsTheSessionAndLeavesNothingBehind) {
-  StationOnDisplay station(*server_, "Secret9", Launch::kExamSession);
+  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
   XDesktop& desktop = station.Desktop();
   ASSERT_NE(station.Launcher(), 0u);
   ASSERT_TRUE(desktop.WindowManagerRunning());
-  ASSERT_TRUE(station.TypeExitPassword("Secret9"));
+  ASSERT_TRUE(station.TypeExitPassword(kRoomPassword));
   EXPECT_EQ(station.WaitForExit(), 0);
   EXPECT_FALSE(desktop.WindowManagerRunning()) << "the window manager outlived the session";
   EXPECT_EQ(desktop.MappedOnRootCount(), 0);
+}
+
+// The compiled-in password is the same on every station, whether it is in
+// force for want of a kvizor.ini or written into one.
+TEST_F(ExamSession, TheDefaultExitPasswordRunsNoExam) {
+  for (const std::string& password : {std::string(), std::string(settings::kDefaultExitPassword)}) {
+    SCOPED_TRACE(password.empty() ? "no kvizor.ini" : "the default in kvizor.ini");
+    StationOnDisplay station(*server_, password, Launch::kExamSession);
+    ExpectRefusal(station);
+  }
+}
+
+TEST_F(ExamSession, AMissingWindowManagerConfigurationRunsNoExam) {
+  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession, {.openbox_rc = false});
+  EXPECT_FALSE(station.Desktop().WindowManagerRunning()) << "a stock window manager runs";
+  ExpectRefusal(station);
+}
+
+// The room's kvizor.ini lies in the station's folder: the launcher comes
+// only when the configuration led the station there.
+TEST_F(ExamSession, TheProtocolFolderIsReadStrictly) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const fs::path&)> conf;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"blanks and a CR around the folder",
+       [](const fs::path& folder) {
+         return "# room 12\r\n\tfolder =  " + folder.string() + " \r\n";
+       },
+       true},
+      {"a folder under the home",
+       [](const fs::path& folder) {
+         fs::create_directories(folder / "home" / "room");
+         fs::copy_file(folder / "kvizor.ini", folder / "home" / "room" / "kvizor.ini");
+         return std::string("folder=~/room\n");
+       },
+       true},
+      {"an unknown key",
+       [](const fs::path& folder) { return "folder=" + folder.string() + "\nfolders=/tmp\n"; },
+       false},
+      {"a line without a key",
+       [](const fs::path& folder) { return "folder=" + folder.string() + "\n/tmp\n"; }, false},
+      {"a folder that does not exist",
+       [](const fs::path& folder) { return "folder=" + (folder / "missing").string() + "\n"; },
+       false},
+      {"a relative folder", [](const fs::path&) { return std::string("folder=room\n"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession, {.conf = c.conf});
+    if (c.runs) {
+      EXPECT_NE(station.Launcher(), 0u);
+    } else {
+      ExpectRefusal(station);
+      EXPECT_FALSE(fs::exists(station.Folder() / "missing")) << "a stray folder was made";
+    }
+  }
+}
+
+// A station that dies is back at the launcher at once, and the examinee
+// resumes; one that keeps dying ends the session with a message.
+TEST_F(ExamSession, AStationThatDiesComesBack) {
+  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
+  ASSERT_NE(station.PressStart(), 0u);
+  ASSERT_NE(station.LogIn("001", "003"), 0u);
+  ASSERT_NE(station.Register(), 0u);
+  for (int crash = 1; crash <= 5; ++crash) {
+    SCOPED_TRACE(crash);
+    const pid_t dying = station.StationProcess();
+    ASSERT_NE(dying, 0);
+    ASSERT_EQ(kill(dying, SIGKILL), 0);
+    ASSERT_TRUE(station.Desktop().WaitUntilNothingShown()) << "the killed station's windows";
+    ASSERT_NE(station.Launcher(), 0u) << "the station did not come back";
+    EXPECT_NE(station.StationProcess(), dying);
+    EXPECT_TRUE(station.Running()) << "the session ended with the station";
+    if (crash == 1) {
+      ASSERT_NE(station.PressStart(), 0u);
+      EXPECT_NE(station.Resume("001", "003", kInstruction), 0u) << "the session did not resume";
+    }
+  }
+  ASSERT_EQ(kill(station.StationProcess(), SIGKILL), 0);
+  ASSERT_TRUE(station.Desktop().WaitUntilNothingShown());
+  ExpectRefusal(station);
+}
+
+TEST_F(ExamSession, TheDisplayManagerEndsTheSessionAndTheStation) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
+    ASSERT_NE(station.Launcher(), 0u);
+    const pid_t program = station.StationProcess();
+    ASSERT_NE(program, 0);
+    ASSERT_EQ(kill(station.Pid(), signal), 0);
+    EXPECT_EQ(station.WaitForExit(), 0);
+    EXPECT_TRUE(station.Desktop().WaitUntilNothingShown());
+    EXPECT_TRUE(station.Desktop().WaitUntilNoWindowManager());
+    EXPECT_NE(kill(program, 0), 0) << "the station outlived the session";
+  }
+}
+
+// Text copied in the registration form and pasted into the full name, with
+// Shift+Insert or the middle button, keeps only what the full name admits:
+// the digits of "Физ12" are dropped.
+TEST_F(ExamSession, PastedTextPassesTheFieldsFilter) {
+  struct Way {
+    const char* what;
+    std::function<void(XDesktop&, WindowId)> paste;
+  };
+  const Way ways[] = {
+      {"Shift+Insert", [](XDesktop& d, WindowId) { d.Keys("shift+Insert"); }},
+      {"middle button",
+       [](XDesktop& d, WindowId w) { d.Click(w, kFullNameField.x + 120, kFullNameField.y, 2); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
+    XDesktop& desktop = station.Desktop();
+    ASSERT_NE(station.PressStart(), 0u);
+    const WindowId registration = station.LogIn("001", "001");
+    ASSERT_NE(registration, 0u);
+    ASSERT_TRUE(desktop.Activate(registration));
+    station.Fill(registration, kFacultyField, "Физ12");
+    desktop.Keys("ctrl+a ctrl+c");  // both the clipboard and the selection
+    station.Fill(registration, kGroupField, "12");
+    station.Fill(registration, kFullNameField, "Иванов ");
+    way.paste(desktop, registration);
+    desktop.Keys("Return");
+    station.AnswerYes();
+    ASSERT_NE(desktop.WaitForWindow(kInstruction), 0u) << "the full name was refused";
+    TManual record;
+    ASSERT_TRUE(LoadProtocol(record, (station.Folder() / "001-001.p").string(),
+                             settings::kProtocolPassphrase));
+    EXPECT_EQ(record.ReadString("Formular", "Fio", ""), "Иванов Физ"_cp);
+  }
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ class ScaledStation : public ::testing::TestWithParam<double> {};
 
 TEST_P(ScaledStation, EveryWindowOfASessionComesWholeAtItsScale) {
   const double scale = GetParam();
-  XServer server(XServer::WindowManager::kOpenbox, "1280x1024x24");
+  XServer server(XServer::WindowManager::kOpenbox, XServer::Reset::kNever, "1280x1024x24");
   ASSERT_TRUE(server.Running()) << "Xvfb with Openbox did not start";
-  StationOnDisplay station(server, {}, Launch::kProgram, scale);
+  StationOnDisplay station(server, {}, Launch::kProgram, {}, scale);
   XDesktop& desktop = station.Desktop();
 
   ExpectWhole(desktop, station.Launcher(), kLauncherLayout, scale);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 namespace kvizor::x11 {
 namespace fs = std::filesystem;
@@ -49,8 +55,33 @@ const std::string kExitDialog = "Выход";
 constexpr int kPasswordX = 174, kPasswordY = 59;
 constexpr int kHostX = 264, kHostY = 88;
 constexpr int kUserX = 264, kUserY = 117;
-constexpr int kFacultyX = 174, kGroupX = 357, kFirstRowY = 112, kFullNameY = 141;
 constexpr int kMoveX = 509, kExitX = 590, kTestButtonsY = 17;  // "Далее", "Выход"
+
+// The shipped session script with the paths it names pointed elsewhere.
+void WriteSessionScript(const fs::path& to, const std::vector<std::string>& assignments) {
+  std::ifstream in(KVIZOR_SOURCE_DIR "/packaging/exam/kvizor-session");
+  std::ostringstream out;
+  int replaced = 0;
+  for (std::string line; std::getline(in, line);) {
+    for (const std::string& assignment : assignments) {
+      const std::string name = assignment.substr(0, assignment.find('=') + 1);
+      if (line.rfind(name, 0) == 0) {
+        line = assignment;
+        ++replaced;
+      }
+    }
+    out << line << "\n";
+  }
+  EXPECT_EQ(replaced, static_cast<int>(assignments.size())) << "the script names its paths anew";
+  std::ofstream(to) << out.str();
+  fs::permissions(to, fs::perms::owner_all);
+}
+
+// True once the process has ended, without collecting it.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+}
 
 void BuildBank(const fs::path& folder) {
   const fs::path source = folder / "bank-source";
@@ -63,8 +94,8 @@ void BuildBank(const fs::path& folder) {
 }  // namespace
 
 StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_password, Launch launch,
-                                   double scale)
-    : desktop_(server.Display()), display_(server.Display()), launch_(launch), scale_(scale) {
+                                   SessionSetup setup, double scale)
+    : display_(server.Display()), launch_(launch), setup_(std::move(setup)), scale_(scale) {
   BuildBank(Folder());
   fs::copy_file(KVIZOR_STATION, Folder() / "kvizor");
   if (!exit_password.empty())
@@ -75,10 +106,7 @@ StationOnDisplay::StationOnDisplay(XServer& server, const std::string& exit_pass
 }
 
 StationOnDisplay::StationOnDisplay(XServer& server, RoomPlace room)
-    : desktop_(server.Display()),
-      display_(server.Display()),
-      launch_(Launch::kProgram),
-      room_(std::move(room)) {
+    : display_(server.Display()), launch_(Launch::kProgram), room_(std::move(room)) {
   BuildBank(Folder());
   fs::copy_file(KVIZOR_STATION, Folder() / "kvizor");
   Start();
@@ -89,24 +117,60 @@ const fs::path& StationOnDisplay::Protocols() const {
 }
 
 void StationOnDisplay::Start() {
-  const std::string station = (Folder() / "kvizor").string();
-  if (launch_ == Launch::kProgram) {
-    pid_ = Spawn({station}, display_, Protocols().string(), room_.env);
-    return;
-  }
+  if (launch_ == Launch::kExamSession) return StartSession();
+  if (!desktop_) desktop_ = std::make_unique<XDesktop>(display_);
+  pid_ = Spawn({(Folder() / "kvizor").string()}, display_, Protocols().string(), room_.env);
+}
+
+void StationOnDisplay::StartSession() {
   // The session keeps its protocols in the folder its configuration names.
   const fs::path conf = Folder() / "session.conf";
-  std::ofstream(conf) << "# the room's protocol folder\nfolder = " << Folder().string() << "\n";
+  std::ofstream(conf) << (setup_.conf ? setup_.conf(Folder())
+                                      : "# the room's protocol folder\nfolder = " +
+                                            Folder().string() + "\n");
+  const fs::path rc = setup_.openbox_rc
+                          ? fs::path(KVIZOR_SOURCE_DIR "/packaging/exam/openbox-exam.xml")
+                          : Folder() / "missing-openbox.xml";
+  const fs::path script = Folder() / "kvizor-session";
+  WriteSessionScript(script, {"conf=" + conf.string(), "station=" + (Folder() / "kvizor").string(),
+                              "openbox_rc=" + rc.string()});
   fs::create_directories(Folder() / "home");
-  pid_ = Spawn({KVIZOR_SOURCE_DIR "/packaging/exam/kvizor-session"}, display_, "/",
-               {"HOME=" + (Folder() / "home").string(), "KVIZOR_STATION=" + station,
-                "KVIZOR_OPENBOX_RC=" KVIZOR_SOURCE_DIR "/packaging/exam/openbox-exam.xml",
-                "KVIZOR_SESSION_CONF=" + conf.string()});
+  pid_ = Spawn({script.string()}, display_, "/", {"HOME=" + (Folder() / "home").string()});
+  // A connection held from the start would keep the server from resetting
+  // when the session's short-lived clients leave, and hide what a reset
+  // undoes: the test looks at the screen only once the station shows a
+  // window, asking with clients as short-lived as the session's own.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (pid_ != 0 && !Ended(pid_) && std::chrono::steady_clock::now() < deadline &&
+         RunToEnd({"sh", "-c", "xdotool search --onlyvisible --class kvizor >/dev/null"},
+                  display_) != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!desktop_) desktop_ = std::make_unique<XDesktop>(display_);
+}
+
+pid_t StationOnDisplay::StationProcess() const {
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const std::size_t close = text.rfind(')');
+    const std::size_t open = text.find('(');
+    if (close == std::string::npos || open == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 1));
+    char state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == pid_ && text.substr(open + 1, close - open - 1) == "kvizor")
+      return static_cast<pid_t>(std::stol(text));
+  }
+  return 0;
 }
 
 bool StationOnDisplay::Restart() {
   Stop(pid_);
-  desktop_.WaitUntilNothingShown();
+  desktop_->WaitUntilNothingShown();
   Start();
   return pid_ != 0;
 }
@@ -133,82 +197,14 @@ bool StationOnDisplay::Running() const {
   return IsRunning(pid_);
 }
 
-void StationOnDisplay::Fill(WindowId window, int x, int y, const std::string& text) {
-  ClickAt(window, x, y);
-  desktop_.Keys("ctrl+a");
-  desktop_.Type(text);
+void StationOnDisplay::Fill(WindowId window, Place field, const std::string& text) {
+  ClickAt(window, field.x, field.y);
+  desktop_->Keys("ctrl+a");
+  desktop_->Type(text);
 }
 
 void StationOnDisplay::ClickAt(WindowId window, int x, int y) {
-  desktop_.Click(window, static_cast<int>(x * scale_), static_cast<int>(y * scale_));
-}
-
-WindowId StationOnDisplay::Launcher() {
-  return desktop_.WaitForWindow(kLauncher);
-}
-
-WindowId StationOnDisplay::PressStart() {
-  const WindowId launcher = Launcher();
-  if (launcher == 0) return 0;
-  ClickAt(launcher, kStartX, kStartY);
-  const WindowId login = desktop_.WaitForWindow(kLogin);
-  return login != 0 && desktop_.Activate(login) ? login : 0;
-}
-
-WindowId StationOnDisplay::LogIn(const std::string& host, const std::string& user) {
-  if (!EnterLogin(host, user)) return 0;
-  return desktop_.WaitForWindow(kRegistration);
-}
-
-WindowId StationOnDisplay::Resume(const std::string& host, const std::string& user,
-                                  const std::string& stage) {
-  if (!EnterLogin(host, user)) return 0;
-  AnswerYes();  // "Продолжить сеанс тестирования?"
-  return desktop_.WaitForWindow(stage);
-}
-
-bool StationOnDisplay::EnterLogin(const std::string& host, const std::string& user) {
-  const WindowId login = desktop_.WaitForWindow(kLogin);
-  if (login == 0) return false;
-  Fill(login, kPasswordX, kPasswordY, kBankPassword);
-  // The only bank beside the program is the first in the list.
-  desktop_.Keys("shift+Tab Down");
-  Fill(login, kHostX, kHostY, host);
-  Fill(login, kUserX, kUserY, user);
-  desktop_.Keys("Return");
-  return true;
-}
-
-WindowId StationOnDisplay::Register() {
-  const WindowId registration = desktop_.WaitForWindow(kRegistration);
-  if (registration == 0 || !desktop_.Activate(registration)) return 0;
-  Fill(registration, kFacultyX, kFirstRowY, "Физфак");
-  Fill(registration, kGroupX, kFirstRowY, "12");
-  Fill(registration, kFacultyX, kFullNameY, "Иванов Иван");
-  desktop_.Keys("Return");
-  AnswerYes();  // the rules of the test are accepted
-  return desktop_.WaitForWindow(kInstruction);
-}
-
-WindowId StationOnDisplay::TakeTest() {
-  WindowId test = desktop_.WaitForWindow(kInstruction);
-  test = PressMoveUntil(test, kFirstTask);
-  test = PressMoveUntil(test, kLastTask);
-  if (test == 0) return 0;
-  ClickExit(test);
-  AnswerYes();
-  return desktop_.WaitForWindow(kResult);
-}
-
-WindowId StationOnDisplay::PressMoveUntil(WindowId test, const std::string& next_title) {
-  // "Далее" is held back for a moment after each move: press it until the
-  // next window or page comes.
-  WindowId next = 0;
-  for (int tries = 0; test != 0 && next == 0 && tries < 20; ++tries) {
-    ClickMove(test);
-    next = desktop_.WaitForWindow(next_title, 0.5);
-  }
-  return next;
+  desktop_->Click(window, static_cast<int>(x * scale_), static_cast<int>(y * scale_));
 }
 
 void StationOnDisplay::ClickMove(WindowId test) {
@@ -219,20 +215,88 @@ void StationOnDisplay::ClickExit(WindowId test) {
   ClickAt(test, kExitX, kTestButtonsY);
 }
 
+WindowId StationOnDisplay::Launcher() {
+  return desktop_->WaitForWindow(kLauncher);
+}
+
+WindowId StationOnDisplay::PressStart() {
+  const WindowId launcher = Launcher();
+  if (launcher == 0) return 0;
+  ClickAt(launcher, kStartX, kStartY);
+  const WindowId login = desktop_->WaitForWindow(kLogin);
+  return login != 0 && desktop_->Activate(login) ? login : 0;
+}
+
+WindowId StationOnDisplay::LogIn(const std::string& host, const std::string& user) {
+  if (!EnterLogin(host, user)) return 0;
+  return desktop_->WaitForWindow(kRegistration);
+}
+
+WindowId StationOnDisplay::Resume(const std::string& host, const std::string& user,
+                                  const std::string& stage) {
+  if (!EnterLogin(host, user)) return 0;
+  AnswerYes();  // "Продолжить сеанс тестирования?"
+  return desktop_->WaitForWindow(stage);
+}
+
+bool StationOnDisplay::EnterLogin(const std::string& host, const std::string& user) {
+  const WindowId login = desktop_->WaitForWindow(kLogin);
+  if (login == 0) return false;
+  Fill(login, {kPasswordX, kPasswordY}, kBankPassword);
+  // The only bank beside the program is the first in the list.
+  desktop_->Keys("shift+Tab Down");
+  Fill(login, {kHostX, kHostY}, host);
+  Fill(login, {kUserX, kUserY}, user);
+  desktop_->Keys("Return");
+  return true;
+}
+
+WindowId StationOnDisplay::Register() {
+  const WindowId registration = desktop_->WaitForWindow(kRegistration);
+  if (registration == 0 || !desktop_->Activate(registration)) return 0;
+  Fill(registration, kFacultyField, "Физфак");
+  Fill(registration, kGroupField, "12");
+  Fill(registration, kFullNameField, "Иванов Иван");
+  desktop_->Keys("Return");
+  AnswerYes();  // the rules of the test are accepted
+  return desktop_->WaitForWindow(kInstruction);
+}
+
+WindowId StationOnDisplay::TakeTest() {
+  WindowId test = desktop_->WaitForWindow(kInstruction);
+  test = PressMoveUntil(test, kFirstTask);
+  test = PressMoveUntil(test, kLastTask);
+  if (test == 0) return 0;
+  ClickExit(test);
+  AnswerYes();
+  return desktop_->WaitForWindow(kResult);
+}
+
+WindowId StationOnDisplay::PressMoveUntil(WindowId test, const std::string& next_title) {
+  // "Далее" is held back for a moment after each move: press it until the
+  // next window or page comes.
+  WindowId next = 0;
+  for (int tries = 0; test != 0 && next == 0 && tries < 20; ++tries) {
+    ClickMove(test);
+    next = desktop_->WaitForWindow(next_title, 0.5);
+  }
+  return next;
+}
+
 void StationOnDisplay::AnswerYes() {
   // Нет is preselected in a question box; Left moves to Да.
-  const WindowId box = desktop_.WaitForWindow(kBox);
-  if (box == 0 || !desktop_.Activate(box)) return;
-  desktop_.Keys("Left Return");
-  desktop_.WaitUntilGone(kBox);
+  const WindowId box = desktop_->WaitForWindow(kBox);
+  if (box == 0 || !desktop_->Activate(box)) return;
+  desktop_->Keys("Left Return");
+  desktop_->WaitUntilGone(kBox);
 }
 
 WindowId StationOnDisplay::LeaveWithEscape(WindowId window, const std::string& next) {
   if (window == 0) return 0;
-  desktop_.Activate(window);
-  desktop_.Keys("Escape");
+  desktop_->Activate(window);
+  desktop_->Keys("Escape");
   AnswerYes();
-  return desktop_.WaitForWindow(next);
+  return desktop_->WaitForWindow(next);
 }
 
 WindowId StationOnDisplay::WholeSession(const std::string& user) {
@@ -244,10 +308,10 @@ bool StationOnDisplay::TypeExitPassword(const std::string& password) {
   const WindowId launcher = Launcher();
   if (launcher == 0) return false;
   ClickAt(launcher, kExitButtonX, kStartY);
-  if (desktop_.WaitForWindow(kExitDialog) == 0) return false;
-  desktop_.Type(password);
-  desktop_.Keys("Return");
-  return desktop_.WaitUntilGone(kExitDialog);
+  if (desktop_->WaitForWindow(kExitDialog) == 0) return false;
+  desktop_->Type(password);
+  desktop_->Keys("Return");
+  return desktop_->WaitUntilGone(kExitDialog);
 }
 
 }  // namespace kvizor::x11

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,12 @@ inline const std::string kResultOutOfTime = "Результат - Истекло
 inline const std::string kBox = "Квизор";
 inline const std::string kBankPassword = "xtest";
 
+// Fields of the registration form the test bank asks for, in its client area.
+struct Place {
+  int x = 0, y = 0;
+};
+inline constexpr Place kFacultyField{174, 112}, kGroupField{357, 112}, kFullNameField{174, 141};
+
 // How the station is started: the program itself, or the exam-room session
 // script (packaging/exam/kvizor-session) on a server without a window
 // manager, which brings its own.
@@ -40,18 +48,28 @@ struct RoomPlace {
   std::vector<std::string> env;
 };
 
+// How the exam session is set up: the text of its session.conf, made from
+// the station's folder (which the function may also fill), and whether the
+// window manager's configuration file is there. The session runs a copy of
+// the shipped script with its three paths pointed into the test.
+struct SessionSetup {
+  // Unset: a configuration naming the station's folder.
+  std::function<std::string(const std::filesystem::path& folder)> conf = {};
+  bool openbox_rc = true;
+};
+
 class StationOnDisplay {
  public:
   // `exit_password`, when given, goes into the folder's kvizor.ini, and so
   // does a display `scale` other than 1 (the places clicked scale with it).
   StationOnDisplay(XServer& server, const std::string& exit_password = {},
-                   Launch launch = Launch::kProgram, double scale = 1);
+                   Launch launch = Launch::kProgram, SessionSetup setup = {}, double scale = 1);
   StationOnDisplay(XServer& server, RoomPlace room);
   ~StationOnDisplay();
 
   bool Started() const { return pid_ != 0; }
   pid_t Pid() const { return pid_; }
-  XDesktop& Desktop() { return desktop_; }
+  XDesktop& Desktop() { return *desktop_; }
   const std::filesystem::path& Folder() const { return folder_.Root(); }
   // Where its protocol files go.
   const std::filesystem::path& Protocols() const;
@@ -61,6 +79,8 @@ class StationOnDisplay {
   // Kills the program, as a power cut would, and starts it again in the
   // same folder.
   bool Restart();
+  // The station program the exam session runs now; 0 when there is none.
+  pid_t StationProcess() const;
 
   // Each step acts on the window it names and returns the window it leads
   // to (0 when that did not come).
@@ -88,18 +108,20 @@ class StationOnDisplay {
   // Opens the exit dialog and types the password; true when the dialog
   // closed.
   bool TypeExitPassword(const std::string& password);
+  // Clicks into the field and types over its text.
+  void Fill(WindowId window, Place field, const std::string& text);
 
  private:
-  // Clicks into the field and types over its text.
-  void Fill(WindowId window, int x, int y, const std::string& text);
   // Clicks a place of the window's layout, wherever the scale puts it.
   void ClickAt(WindowId window, int x, int y);
   void Start();
+  void StartSession();
 
   testing::ScratchDir folder_;
-  XDesktop desktop_;
+  std::unique_ptr<XDesktop> desktop_;
   std::string display_;
   Launch launch_;
+  SessionSetup setup_;
   RoomPlace room_;
   double scale_ = 1;
   pid_t pid_ = 0;

@@ -84,11 +84,22 @@ bool XDesktop::IsShown(WindowId window) {
   return true;
 }
 
+std::vector<unsigned long> XDesktop::TopLevelWindows() {
+  if (WindowManagerRunning())
+    return LongsProperty(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW);
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<unsigned long> windows;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    windows.assign(children, children + count);
+  if (children != nullptr) XFree(children);
+  return windows;
+}
+
 WindowId XDesktop::WaitForWindow(const std::string& title, double seconds) {
   WindowId found = 0;
   WaitFor(seconds, [&] {
-    for (unsigned long window :
-         LongsProperty(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW)) {
+    for (unsigned long window : TopLevelWindows()) {
       if (Title(window) == title && IsShown(window)) {
         found = window;
         return true;
@@ -101,8 +112,7 @@ WindowId XDesktop::WaitForWindow(const std::string& title, double seconds) {
 
 bool XDesktop::WaitUntilGone(const std::string& title, double seconds) {
   return WaitFor(seconds, [&] {
-    for (unsigned long window :
-         LongsProperty(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW)) {
+    for (unsigned long window : TopLevelWindows()) {
       if (Title(window) == title && IsShown(window)) return false;
     }
     return true;
@@ -115,8 +125,7 @@ bool XDesktop::WaitUntilShown(WindowId window, double seconds) {
 
 int XDesktop::ShownWindowCount() {
   int count = 0;
-  for (unsigned long window :
-       LongsProperty(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW)) {
+  for (unsigned long window : TopLevelWindows()) {
     if (IsShown(window)) ++count;
   }
   return count;
@@ -230,6 +239,16 @@ Area XDesktop::ScreenArea() {
   return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
+Size XDesktop::ClientSize(WindowId window) {
+  const Area client = ClientArea(window);
+  return {client.width, client.height};
+}
+
+int XDesktop::TitleBarHeight(WindowId window) {
+  const auto extents = LongsProperty(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  return extents.size() == 4 ? static_cast<int>(extents[2]) : 0;
+}
+
 void XDesktop::SendToRoot(WindowId window, const char* message, long l0, long l1, long l2) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -286,10 +305,10 @@ void XDesktop::Type(const std::string& utf8) {
   Xdotool("type --delay 30 '" + utf8 + "'");
 }
 
-void XDesktop::Click(WindowId window, int x, int y) {
+void XDesktop::Click(WindowId window, int x, int y, int button) {
   const Origin origin = ClientOrigin(window);
   Xdotool("mousemove " + std::to_string(origin.x + x) + " " + std::to_string(origin.y + y) +
-          " click 1");
+          " click " + std::to_string(button));
 }
 
 int XDesktop::KeyboardGroup() {

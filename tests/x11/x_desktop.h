@@ -3,6 +3,7 @@
 // the window manager keeps, their titles and state, requests to the window
 // manager (close, minimise), and real input through XTest (xdotool).
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -12,6 +13,9 @@ using WindowId = unsigned long;
 
 struct Origin {
   int x = 0, y = 0;
+};
+struct Size {
+  int width = 0, height = 0;
 };
 
 struct Area {
@@ -36,13 +40,17 @@ class XDesktop {
   // away.
   bool WaitUntilShown(WindowId window, double seconds = 20);
   std::string Title(WindowId window);
-  // The client area's top-left corner on the screen.
+  // The client area's top-left corner on the screen, and its size.
   Origin ClientOrigin(WindowId window);
   // The client area on the screen, and with the window manager's frame.
   Area ClientArea(WindowId window);
   Area FrameArea(WindowId window);
   Area ScreenArea();
-  // Number of managed top-level windows on screen.
+  Size ClientSize(WindowId window);
+  // Height of the title bar the window manager put above the client area.
+  int TitleBarHeight(WindowId window);
+  // Number of managed top-level windows on screen (without a window manager:
+  // of the windows mapped on the root).
   int ShownWindowCount();
   bool WaitUntilNothingShown(double seconds = 20);
   // Number of windows mapped on the root, managed or not (menus and pop-ups
@@ -77,13 +85,15 @@ class XDesktop {
   // a whole xdotool command chain ("keydown alt key Insert keyup alt").
   void Keys(const std::string& keys, const std::string& command = "key");
   void Type(const std::string& utf8);  // typed character by character
-  void Click(WindowId window, int x, int y);
+  void Click(WindowId window, int x, int y, int button = 1);
 
   // The locked keyboard group: 0 the first layout (us), 1 the second (ru).
   int KeyboardGroup();
   bool WaitForKeyboardGroup(int group, double seconds = 10);
 
  private:
+  // The window manager's client list; the root's children while none runs.
+  std::vector<unsigned long> TopLevelWindows();
   bool IsShown(WindowId window);
   void SendToRoot(WindowId window, const char* message, long l0, long l1 = 0, long l2 = 0);
   void Xdotool(const std::string& arguments);

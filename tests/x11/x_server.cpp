@@ -20,7 +20,15 @@ using Clock = std::chrono::steady_clock;
 std::vector<std::string> EnvironmentFor(const std::string& display,
                                         const std::vector<std::string>& extra) {
   std::vector<std::string> env = extra;
+  // An entry given in `extra` replaces the inherited one: with both, which
+  // one a program sees depends on how it reads its environment.
+  const auto overridden = [&extra](const char* entry) {
+    for (const std::string& e : extra)
+      if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (overridden(*entry)) continue;
     if (std::strncmp(*entry, "DISPLAY=", 8) == 0) continue;
     if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) == 0) continue;
     if (std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) == 0) continue;
@@ -69,18 +77,20 @@ std::string ReadDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer(WindowManager wm, const std::string& screen)
+XServer::XServer(WindowManager wm, Reset reset, const std::string& screen)
     : wants_wm_(wm == WindowManager::kOpenbox) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  server_ = SpawnWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                       "-noreset", "-nolisten", "tcp"},
-                      "", "", -1);
+  std::vector<std::string> argv = {
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  if (reset == Reset::kNever) argv.push_back("-noreset");
+  server_ = SpawnWith(argv, "", "", -1);
   close(fds[1]);
   display_ = server_ != 0 ? ReadDisplayNumber(fds[0]) : std::string();
   close(fds[0]);
   if (display_.empty()) return;
-  if (RunToEnd({"setxkbmap", "-layout", "us,ru"}, display_) != 0) return;
+  // Settings would not outlive the reset after setxkbmap leaves.
+  if (reset == Reset::kNever && RunToEnd({"setxkbmap", "-layout", "us,ru"}, display_) != 0) return;
   if (!wants_wm_) return;
   const int devnull = open("/dev/null", O_WRONLY);
   wm_ = SpawnWith({"openbox", "--sm-disable"}, display_, "", devnull);

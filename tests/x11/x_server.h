@@ -1,7 +1,9 @@
 #pragma once
 // A private X server with a real window manager for the tests that only a
 // display shows: Xvfb (with -noreset, so the keyboard layouts set on it stay
-// when a client leaves), Openbox and the us,ru layouts.
+// when a client leaves), Openbox and the us,ru layouts. The exam session's
+// tests need the server as a display manager starts it instead: one that
+// resets whenever its last client leaves, with nothing set up on it.
 #include <sys/types.h>
 
 #include <string>
@@ -14,8 +16,9 @@ class XServer {
   // Starts the server and, unless told not to, the window manager; Running()
   // tells whether they came up.
   enum class WindowManager { kOpenbox, kNone };
+  enum class Reset { kNever, kWhenLastClientLeaves };
   // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
-  explicit XServer(WindowManager wm = WindowManager::kOpenbox,
+  explicit XServer(WindowManager wm = WindowManager::kOpenbox, Reset reset = Reset::kNever,
                    const std::string& screen = "1024x768x24");
   ~XServer();
   XServer(const XServer&) = delete;

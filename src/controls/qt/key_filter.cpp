@@ -1,6 +1,5 @@
 #include "controls/qt/key_filter.h"
 
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -50,17 +49,9 @@ class KeyFilterObject final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-        // A key whose check fails never reaches the field either.
-        return RunGuarded(true,
-                          [&] { return !PassKeyPress(static_cast<const QKeyEvent&>(*event)); });
-      case QEvent::InputMethod:
-        RunGuarded([&] { FilterCommit(static_cast<QInputMethodEvent&>(*event)); });
-        return false;
-      default:
-        return QObject::eventFilter(watched, event);
-    }
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    // A key whose check fails never reaches the field either.
+    return RunGuarded(true, [&] { return !PassKeyPress(static_cast<const QKeyEvent&>(*event)); });
   }
 
  private:
@@ -84,38 +75,60 @@ class KeyFilterObject final : public QObject {
     return all_admitted;
   }
 
-  // The committed text keeps its admitted characters; the rest is dropped.
-  void FilterCommit(QInputMethodEvent& event) const {
-    const QString commit = event.commitString();
-    if (commit.isEmpty()) return;
-    QString kept;
-    for (char32_t code : commit.toUcs4()) {
-      if (Admitted(admits_, code)) kept += QString::fromUcs4(&code, 1);
-    }
-    if (kept != commit)
-      event.setCommitString(kept, event.replacementStart(), event.replacementLength());
-  }
-
   KeyFilter admits_;
   ControlKeys control_keys_;
 };
 
-// Turns letters into capitals whichever way they entered the field.
-class CapitalsValidator final : public QValidator {
+// Sees the field's whole text after every change, however it came (typed,
+// committed by an input method, pasted, dropped, middle-clicked): refused
+// characters are dropped with the error signal, letters become capitals
+// where asked. What the field held before passed here already, so every
+// character dropped is one that just arrived.
+class AdmittedTextValidator final : public QValidator {
  public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
+  AdmittedTextValidator(QObject* parent, KeyFilter admits, LetterCase letter_case)
+      : QValidator(parent), admits_(std::move(admits)), letter_case_(letter_case) {}
+
+  State validate(QString& input, int& caret) const override {
+    return RunGuarded(Invalid, [&] {
+      QString kept;
+      int kept_before_caret = 0;
+      int index = 0;
+      for (char32_t code : input.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        const bool before_caret = index < caret;
+        index += character.size();
+        if (Arrives(code)) {
+          kept += character;
+          if (before_caret) kept_before_caret += character.size();
+        }
+      }
+      input = letter_case_ == LetterCase::kCapitals ? kept.toUpper() : kept;
+      caret = kept_before_caret;
+      return Acceptable;
+    });
   }
+
+ private:
+  bool Arrives(char32_t code) const {
+    if (code >= 0x20) return Admitted(admits_, code);
+    // A pasted tab or line break is no edit key here.
+    SignalBeep();
+    return false;
+  }
+
+  KeyFilter admits_;
+  LetterCase letter_case_;
 };
 
 }  // namespace
 
 void InstallKeyFilter(QLineEdit* edit, KeyFilter admits, LetterCase letter_case,
                       ControlKeys control_keys) {
-  edit->installEventFilter(new KeyFilterObject(edit, std::move(admits), control_keys));
-  if (letter_case == LetterCase::kCapitals) edit->setValidator(new CapitalsValidator(edit));
+  edit->installEventFilter(new KeyFilterObject(edit, admits, control_keys));
+  edit->setValidator(new AdmittedTextValidator(edit, std::move(admits), letter_case));
+  // The line edit's own menu offers paste (and speaks English).
+  edit->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 }  // namespace kvizor

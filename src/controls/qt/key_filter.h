@@ -1,10 +1,11 @@
 #pragma once
 // Puts a key filter on a line edit: every character that reaches the field,
-// from a key press (Ctrl+Alt, the AltGr of other keyboards, included) or
-// from an input method's commit (compose, dead keys), is mapped to CP1251 and
-// offered to the filter; a refused one is dropped with the error signal, once
-// per character. Alt or Meta without Ctrl make commands, never characters.
-// Text pasted into the field bypasses the filter; the window's checks catch it.
+// from a key press (Ctrl+Alt, the AltGr of other keyboards, included), an
+// input method's commit (compose, dead keys), a paste (Ctrl+V, Shift+Insert,
+// the middle button) or a drop, is mapped to CP1251 and offered to the
+// filter; a refused one is dropped with the error signal, once per
+// character. Alt or Meta without Ctrl make commands, never characters. The
+// field has no context menu.
 #include <QLineEdit>
 
 #include "platform/char_classes.h"

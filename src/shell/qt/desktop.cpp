@@ -59,10 +59,10 @@ QString LongTimeText() {
 }
 
 TFM_Desktop::TFM_Desktop(std::function<void()> run_session, std::string exit_password,
-                         QWidget* parent)
+                         ExitGuessing guessing, QWidget* parent)
     : QWidget(parent),
       run_session_(std::move(run_session)),
-      state_(std::move(exit_password)),
+      state_(std::move(exit_password), guessing),
       random_(std::random_device{}()) {
   setWindowTitle(QStringLiteral("Десктоп"));
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -135,6 +135,7 @@ void TFM_Desktop::Btn_StartClick() {
 }
 
 void TFM_Desktop::Btn_ExitClick() {
+  if (state_.ExitShut()) return;
   TPasswordDlg dialog(this);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   // A character CP1251 lacks can be in no password.

@@ -28,9 +28,10 @@ class TFM_Desktop : public QWidget {
   Q_OBJECT
  public:
   // `run_session` runs one whole session; `exit_password` is the password
-  // that ends the program.
+  // that ends the program; `guessing` whether wrong ones shut the exit for a
+  // while (the exam session).
   TFM_Desktop(std::function<void()> run_session, std::string exit_password,
-              QWidget* parent = nullptr);
+              ExitGuessing guessing = ExitGuessing::kFree, QWidget* parent = nullptr);
 
   // How the launcher's loop ended.
   enum Outcome { kClosedFromOutside = 0, kExitGranted = 1 };

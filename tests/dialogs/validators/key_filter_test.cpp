@@ -1,8 +1,11 @@
 #include "controls/qt/key_filter.h"
 #include "dialogs/qt/line_edit_field.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QtTest>
 
 #include "support/test_doubles.h"
@@ -132,13 +135,91 @@ class KeyFilterTest : public QObject {
     QCOMPARE(beeper.count, 0);
   }
 
-  void pastedTextBypassesTheFilterButIsCapitalised() {
+  // Every way text is pasted or dropped into a digits-only field that holds
+  // "1" with the caret at its end; the middle button's paste needs a real
+  // X server (the exam session test).
+  void everyWayTextIsPastedIsFiltered_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("beeps");
+    for (const char* way : {"Ctrl+V", "Shift+Insert", "insert", "drop"}) {
+      QTest::addRow("%s", way) << way << "2a3Б"
+                               << "123" << 2;
+    }
+    QTest::newRow("tab and line break") << "insert"
+                                        << "2\t3\n"
+                                        << "123" << 2;
+    QTest::newRow("nothing admitted") << "Ctrl+V"
+                                      << "ab"
+                                      << "1" << 2;
+  }
+  void everyWayTextIsPastedIsFiltered() {
+    QFETCH(QString, way);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+    QFETCH(int, beeps);
+    QLineEdit edit;
+    InstallKeyFilter(&edit, NumberKeyAdmitted);
+    Type(&edit, "1");
+    QApplication::clipboard()->setText(pasted);
     testing::CountingBeeper beeper;
+    if (way == "Ctrl+V") {
+      QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_V, "\x16", Qt::ControlModifier);
+    } else if (way == "Shift+Insert") {
+      QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == "insert") {
+      edit.insert(pasted);
+    } else {
+      // A drag enters and moves over the field before it drops.
+      QMimeData data;
+      data.setText(pasted);
+      const QPoint end(edit.width() - 2, edit.height() / 2);
+      QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&edit, &enter);
+      QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&edit, &move);
+      QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&edit, &drop);
+    }
+    QCOMPARE(edit.text(), result);
+    QCOMPARE(edit.cursorPosition(), result.size());
+    QCOMPARE(beeper.count, beeps);
+  }
+
+  // The caret stays after what was pasted, and capitals are made whichever
+  // way the letters came.
+  void pastedInTheMiddleKeepsTheCaretAfterIt() {
     QLineEdit edit;
     InstallKeyFilter(&edit, ClassKeyAdmitted, LetterCase::kCapitals);
-    edit.insert("5а!");
-    QCOMPARE(edit.text(), QString("5А!"));
-    QCOMPARE(beeper.count, 0);
+    Type(&edit, "14");
+    edit.setCursorPosition(1);
+    testing::CountingBeeper beeper;
+    edit.insert("а!2");
+    QCOMPARE(edit.text(), QString("1А24"));
+    QCOMPARE(edit.cursorPosition(), 3);
+    QCOMPARE(beeper.count, 1);
+  }
+
+  // The line edit's own menu would offer paste, in English.
+  void noContextMenu() {
+    QLineEdit edit;
+    InstallKeyFilter(&edit, NumberKeyAdmitted);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    bool opened = false;
+    // A menu that opens anyway runs a loop of its own; this ends it.
+    QTimer::singleShot(0, [&opened] {
+      if (QWidget* menu = QApplication::activePopupWidget()) {
+        opened = true;
+        menu->close();
+      }
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &request);
+    QCoreApplication::processEvents();
+    QVERIFY(!opened);
   }
 
   void lineEditFieldFocusesAndSelects() {

@@ -132,6 +132,47 @@ class DesktopTest : public QObject {
     QVERIFY(!desktop.isVisible());
   }
 
+  // In the exam session, once three wrong passwords shut the exit, Выход
+  // opens no dialog and counts nothing until the wait is over.
+  void ShutExitOpensNothingUntilTheWaitIsOver() {
+    testing::FakeClock clock;
+    TFM_Desktop desktop([] {}, "Secret9", ExitGuessing::kBackedOff);
+    desktop.show();
+    auto typed = [](const char* text) {
+      return [text](TPasswordDlg* dialog) {
+        QTest::keyClicks(dialog->Password, QString::fromUtf8(text));
+        QTest::keyClick(dialog->Password, Qt::Key_Return);
+      };
+    };
+    for (int i = 0; i < 3; ++i) {
+      bool acted = false;
+      OnPasswordDialog(typed("guess"), &acted);
+      QTest::mouseClick(desktop.Btn_Exit, Qt::LeftButton);
+      QTRY_VERIFY(acted);
+    }
+    clock.Advance(29'999);
+    // Should a dialog open after all, the click would not return without
+    // this closing it.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        opened = true;
+        dialog->reject();
+      }
+    });
+    QTest::mouseClick(desktop.Btn_Exit, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY2(!opened, "the exit dialog opened while the exit was shut");
+    QCOMPARE(desktop.LbExits->text(), QStringLiteral("3"));
+
+    clock.Advance(1);
+    bool acted = false;
+    OnPasswordDialog(typed("Secret9"), &acted);
+    QTest::mouseClick(desktop.Btn_Exit, Qt::LeftButton);
+    QTRY_VERIFY(acted);
+    QVERIFY(desktop.ExitGranted());
+  }
+
   // A Cyrillic password from kvizor.ini, in the CP1251 of older
   // installations or in UTF-8, opens the exit when it is typed.
   void CyrillicPasswordFromTheIniMatches() {

@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "kvizor/installation_settings.h"
-
+#include "platform/cp1251.h"
+#include "shell/exam_session.h"
 #include "support/scratch_dir.h"
+#include "support/test_doubles.h"
 
 namespace kvizor {
 namespace {
@@ -85,6 +88,96 @@ TEST(LauncherState, OnlyTheExactPasswordWithOkEndsTheProgram) {
   state.CountStart();
   state.CountStart();
   EXPECT_EQ(state.RunCount(), 2);
+}
+
+// In the exam session three wrong passwords in a row shut the exit for 30 s,
+// each further one doubles the wait up to 10 minutes, and nothing is counted
+// while the exit is shut.
+TEST(LauncherState, WrongPasswordsInTheExamSessionShutTheExitForLongerAndLonger) {
+  testing::FakeClock clock(0xFFFF'0000u);  // the tick wraps during the waits
+  LauncherState state("Secret9", ExitGuessing::kBackedOff);
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(state.TryExit(true, "guess"));
+  EXPECT_FALSE(state.ExitShut()) << "shut after two wrong passwords";
+  const std::uint32_t waits[] = {30'000, 60'000, 120'000, 240'000, 480'000, 600'000, 600'000};
+  int wrong = 2;
+  for (const std::uint32_t wait : waits) {
+    SCOPED_TRACE(wait);
+    EXPECT_FALSE(state.TryExit(true, "guess"));
+    EXPECT_EQ(state.ExitCount(), ++wrong);
+    EXPECT_TRUE(state.ExitShut());
+    clock.Advance(wait - 1);
+    EXPECT_TRUE(state.ExitShut()) << "opened before the wait was over";
+    clock.Advance(1);
+    EXPECT_FALSE(state.ExitShut()) << "still shut after the wait";
+  }
+}
+
+TEST(LauncherState, CancelNeitherCountsTowardsTheWaitNorBreaksTheRun) {
+  testing::FakeClock clock;
+  LauncherState state("Secret9", ExitGuessing::kBackedOff);
+  EXPECT_FALSE(state.TryExit(true, "a"));
+  EXPECT_FALSE(state.TryExit(false, ""));
+  EXPECT_FALSE(state.TryExit(true, "b"));
+  EXPECT_FALSE(state.TryExit(false, "Secret9"));
+  EXPECT_FALSE(state.ExitShut());
+  EXPECT_FALSE(state.TryExit(true, "c"));
+  EXPECT_TRUE(state.ExitShut()) << "a Cancel broke the run of wrong passwords";
+  EXPECT_EQ(state.ExitCount(), 5);
+}
+
+TEST(LauncherState, TheRightPasswordStartsTheCountAfresh) {
+  testing::FakeClock clock;
+  LauncherState state("Secret9", ExitGuessing::kBackedOff);
+  for (int i = 0; i < 3; ++i) state.TryExit(true, "guess");
+  clock.Advance(30'000);
+  EXPECT_TRUE(state.TryExit(true, "Secret9"));
+  for (int i = 0; i < 2; ++i) state.TryExit(true, "guess");
+  EXPECT_FALSE(state.ExitShut());
+  state.TryExit(true, "guess");
+  EXPECT_TRUE(state.ExitShut());
+  clock.Advance(30'000);
+  EXPECT_FALSE(state.ExitShut()) << "the wait after a reset is not the first one";
+}
+
+TEST(LauncherState, OutsideTheExamSessionWrongPasswordsNeverShutTheExit) {
+  testing::FakeClock clock;
+  LauncherState state("Secret9");
+  for (int i = 0; i < 10; ++i) state.TryExit(true, "guess");
+  EXPECT_FALSE(state.ExitShut());
+  EXPECT_EQ(state.ExitCount(), 10);
+}
+
+TEST(ExamSession, OnlyTheSessionSwitchSetsTheModeAndCarriesAProblem) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> argv;
+    bool exam_session;
+    std::optional<std::string> problem;
+  };
+  const std::vector<Case> cases = {
+      {"no arguments", {"kvizor"}, false, std::nullopt},
+      {"another argument", {"kvizor", "--exam"}, false, std::nullopt},
+      {"the switch not first", {"kvizor", "-style", "--exam-session"}, false, std::nullopt},
+      {"the switch", {"kvizor", "--exam-session"}, true, std::nullopt},
+      {"an empty problem", {"kvizor", "--exam-session", ""}, true, std::nullopt},
+      {"a problem in UTF-8", {"kvizor", "--exam-session", "Нет папки"}, true, "Нет папки"_cp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StartMode mode = ReadStartMode(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(mode.exam_session, c.exam_session);
+    EXPECT_EQ(mode.session_problem, c.problem);
+  }
+}
+
+TEST(ExamSession, TheDefaultPasswordIsRecognisedByValue) {
+  EXPECT_TRUE(IsDefaultExitPassword(Cp1251FromUtf8(settings::kDefaultExitPassword)));
+  EXPECT_FALSE(IsDefaultExitPassword(Cp1251FromUtf8(settings::kDefaultExitPassword) + " "));
+  EXPECT_FALSE(IsDefaultExitPassword("Secret9"));
+  // The organiser is told where the room's password goes.
+  const std::string text = DefaultPasswordRefusal("/mnt/класс");
+  EXPECT_NE(text.find("/mnt/класс"_cp), std::string::npos);
+  EXPECT_NE(text.find("[passwd]\npassword="), std::string::npos);
 }
 
 TEST(LogoPlace, StaysInsideTheFrameAndReachesItsEdges) {
