@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,39 @@ void PutBack(const std::string& moved, const std::string& guard) {
   std::rename(moved.c_str(), guard.c_str());
 }
 
+// A claim left by a station that died in the middle of a takeover; after
+// this long by the share's clock it no longer stands in anyone's way.
+constexpr double kAbandonedClaimSeconds = 30;
+
+// The claim's name carries the stale guard's token, which comes from a file
+// on the share: only its hexadecimal digits go into a file name.
+std::string ClaimPathOf(const std::string& guard, const std::string& token) {
+  std::string tag;
+  for (const char c : token)
+    if (std::isxdigit(static_cast<unsigned char>(c)) && tag.size() < 32) tag += c;
+  return guard + "." + (tag.empty() ? "0" : tag) + ".claim";
+}
+
+void RemoveAbandonedClaim(const std::string& claim) {
+  const auto age = AgeOf(claim);
+  if (age && *age > kAbandonedClaimSeconds) ::unlink(claim.c_str());
+}
+
+// Moves the guard away when it is still the stale one; the claim keeps every
+// other station from removing it meanwhile.
+bool MoveAwayIfStill(const std::string& guard, const GuardHolder& stale) {
+  GuardHolder holder;
+  if (ReadHolder(guard, holder) != LoadResult::kLoaded || holder.token != stale.token) return false;
+  const std::string moved = guard + "." + RandomTag() + ".stale";
+  if (std::rename(guard.c_str(), moved.c_str()) != 0) return false;
+  if (ReadHolder(moved, holder) == LoadResult::kLoaded && holder.token != stale.token) {
+    PutBack(moved, guard);
+    return false;
+  }
+  ::unlink(moved.c_str());
+  return true;
+}
+
 }  // namespace
 
 std::string GuardPathOf(const std::string& protocol_path) {
@@ -190,19 +224,21 @@ bool SessionGuard::TryCreate() {
   return true;
 }
 
-// The stale guard is first renamed to a name of this station's own: of
-// several stations that judged it stale, only one rename can find it, and
-// only that station goes on to create the new guard.
+// Of several stations that judged one guard stale, only the one whose
+// exclusive create of the claim for that guard succeeds may move it away.
+// Moving it is a rename to a name of this station's own, and only after the
+// guard was seen to be still the stale one: a rename alone would just as
+// well move a fresh guard that another station made a moment before, and
+// two stations would each believe they hold the session.
 bool SessionGuard::TryTakeOver(const GuardHolder& stale) {
-  const std::string moved = guard_path_ + "." + RandomTag() + ".stale";
-  if (std::rename(guard_path_.c_str(), moved.c_str()) != 0) return false;
-  GuardHolder holder;
-  if (ReadHolder(moved, holder) == LoadResult::kLoaded && holder.token != stale.token) {
-    PutBack(moved, guard_path_);
+  const std::string claim = ClaimPathOf(guard_path_, stale.token);
+  if (!CreateExclusive(claim, GuardText(self_))) {
+    RemoveAbandonedClaim(claim);
     return false;
   }
-  ::unlink(moved.c_str());
-  return TryCreate();
+  const bool taken = MoveAwayIfStill(guard_path_, stale) && TryCreate();
+  ::unlink(claim.c_str());
+  return taken;
 }
 
 bool SessionGuard::StillOurs() const {
