@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   kvizor::InstallQtBoxPresenter();
   kvizor::RegisterStationHooks();
 
+  kvizor::WarnOfMixedIniEncoding(kvizor::CurrentDir());
   kvizor::QtStageWindows windows;
   kvizor::TFM_Desktop desktop([&windows] { kvizor::RunSession(windows); },
                               kvizor::ReadExitPassword(kvizor::CurrentDir()));
