@@ -17,16 +17,6 @@
 
 namespace kvizor::tool {
 
-const char kBankInfoUsage[] =
-    "Использование: kvizor-tool bank-info ФАЙЛ.tst --password ПАРОЛЬ [--json]\n\n"
-    "Открывает банк, как его открывает станция, и печатает заголовок, задания и\n"
-    "варианты, распаковывается ли каждый рисунок и верна ли контрольная сумма.\n"
-    "Код завершения 1, если пароль неверен, рисунок не распаковывается или сумма\n"
-    "не сходится.\n"
-    "  --json   объект {\"header\": {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}},\n"
-    "           \"pictures\": [{\"section\": РАЗДЕЛ, \"ok\": true|false, \"state\": ТЕКСТ}],\n"
-    "           \"trailer\": true|false}\n";
-
 namespace {
 
 // "" when the compressed picture unpacks to a bitmap file, else what is wrong.

@@ -11,7 +11,6 @@ using Arguments = std::vector<std::string>;
 
 struct Command {
   const char* name;
-  const char* summary;
   const char* usage;  // full --help text
   int (*run)(const Arguments&);
 };
@@ -27,6 +26,10 @@ int RunResults(const Arguments& args);
 int RunReport(const Arguments& args);
 int RunWatch(const Arguments& args);
 
+// The texts of --help, made from the manual page's source
+// (packaging/man/kvizor-tool.txt) when the tool is built: the overview and
+// each command's usage.
+extern const char kOverview[];
 extern const char kBankBuildUsage[];
 extern const char kBankInfoUsage[];
 extern const char kProtocolShowUsage[];

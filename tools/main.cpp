@@ -14,28 +14,20 @@ namespace kvizor::tool {
 namespace {
 
 const Command kCommands[] = {
-    {"bank-build", "собрать банк заданий из папки с bank.ini", kBankBuildUsage, RunBankBuild},
-    {"bank-info", "показать содержимое банка заданий", kBankInfoUsage, RunBankInfo},
-    {"protocol-show", "показать содержимое файла протокола", kProtocolShowUsage, RunProtocolShow},
-    {"results", "свести протоколы папки в таблицу", kResultsUsage, RunResults},
-    {"watch", "следить за сеансами в аудитории", kWatchUsage, RunWatch},
-    {"report", "анализ заданий по протоколам папки", kReportUsage, RunReport},
-    {"plan", "порядок и варианты заданий участника", kPlanUsage, RunPlan},
-    {"trailer-add", "дописать контрольную сумму в конец файла", kTrailerAddUsage, RunTrailerAdd},
-    {"trailer-check", "проверить контрольную сумму в конце файла", kTrailerCheckUsage,
-     RunTrailerCheck},
-    {"digest", "свёртка файла или его части", kDigestUsage, RunDigest},
+    {"bank-build", kBankBuildUsage, RunBankBuild},
+    {"bank-info", kBankInfoUsage, RunBankInfo},
+    {"protocol-show", kProtocolShowUsage, RunProtocolShow},
+    {"results", kResultsUsage, RunResults},
+    {"watch", kWatchUsage, RunWatch},
+    {"report", kReportUsage, RunReport},
+    {"plan", kPlanUsage, RunPlan},
+    {"trailer-add", kTrailerAddUsage, RunTrailerAdd},
+    {"trailer-check", kTrailerCheckUsage, RunTrailerCheck},
+    {"digest", kDigestUsage, RunDigest},
 };
 
 void PrintOverview(std::FILE* to) {
-  std::fputs(
-      "Использование: kvizor-tool КОМАНДА [АРГУМЕНТЫ...]\n"
-      "       kvizor-tool КОМАНДА --help\n"
-      "       kvizor-tool --version\n\nКоманды:\n",
-      to);
-  for (const Command& command : kCommands)
-    std::fprintf(to, "  %-15s %s\n", command.name, command.summary);
-  std::fputs("\nКоды завершения: 0 успех, 1 ошибка (сообщение в stderr), 2 неверный вызов.\n", to);
+  std::fputs(kOverview, to);
 }
 
 const Command* FindCommand(const std::string& name) {
