@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 ./scripts/ensure-packages.sh
 # Every tracked C++ source is formatted as the repository's .clang-format says.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# The floors of the include graph, no raw connect, guarded event handlers.
+python3 scripts/check-rules.py
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 

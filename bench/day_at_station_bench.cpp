@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kvizor/installation_settings.h"
+#include "platform/format_text.h"
 #include "station_on_display.h"
 
 namespace {
@@ -21,12 +22,6 @@ long ResidentKiB(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
-}
-
-std::string ThreeDigits(int n) {
-  char text[16];  // room for any int, so the text is never cut
-  std::snprintf(text, sizeof text, "%03d", n);
-  return text;
 }
 
 }  // namespace
@@ -44,7 +39,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   auto timed_from = start;
   for (int n = 1; n <= sessions; ++n) {
-    if (station.WholeSession(ThreeDigits(n)) == 0) {
+    if (station.WholeSession(kvizor::ThreeDigits(n)) == 0) {
       std::fprintf(stderr, "session %d did not come back to the launcher\n", n);
       return 1;
     }
@@ -55,12 +50,13 @@ int main(int argc, char** argv) {
     if (n % 10 == 0) std::printf("after session %d: %ld KiB\n", n, ResidentKiB(station.Pid()));
   }
   const long after_last = ResidentKiB(station.Pid());
+  // The sessions end here: the exit below is not part of any of them.
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - timed_from).count();
   // The station ends as an organiser ends it, so that a memory profiler
   // wrapped around it can write its report.
   station.TypeExitPassword(kvizor::settings::kDefaultExitPassword);
   station.WaitForExit();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - timed_from).count();
   std::printf("sessions: %d\n", sessions);
   std::printf("resident memory after session 2: %ld KiB\n", after_second);
   std::printf("resident memory after session %d: %ld KiB\n", sessions, after_last);

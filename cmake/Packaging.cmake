@@ -11,11 +11,12 @@ install(CODE "
   set(home \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KVIZOR_HOME}\")
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/usr/bin\")
   file(MAKE_DIRECTORY \${home} \${bin})
-  execute_process(COMMAND ${KVIZOR_STRIP} --strip-unneeded $<TARGET_FILE:kvizor> -o \${home}/kvizor
+  execute_process(COMMAND ${KVIZOR_STRIP} --strip-unneeded -R .comment $<TARGET_FILE:kvizor> -o \${home}/kvizor
                   COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND $<TARGET_FILE:kvizor-tool> trailer-add \${home}/kvizor
                   COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${KVIZOR_STRIP} --strip-unneeded $<TARGET_FILE:kvizor-tool>
+  execute_process(COMMAND ${KVIZOR_STRIP} --strip-unneeded -R .comment
+                          $<TARGET_FILE:kvizor-tool>
                           -o \${bin}/kvizor-tool
                   COMMAND_ERROR_IS_FATAL ANY)
   message(STATUS \"Stripped, station trailer appended: \${home}/kvizor\")")
@@ -36,11 +37,12 @@ list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/exa
 install(FILES ${CMAKE_SOURCE_DIR}/resources/launcher/logo.xpm
         DESTINATION usr/share/pixmaps RENAME kvizor.xpm)
 
+include(${CMAKE_CURRENT_LIST_DIR}/PackageDocs.cmake)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvizor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
-set(CPACK_PACKAGE_CONTACT "Kvizor team <kvizor@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Examinee's station of a computer-based testing service")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

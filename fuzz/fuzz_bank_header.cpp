@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_support.h"
 #include "platform/errors.h"
 #include "storage/bank.h"
 #include "storage/masker.h"
@@ -43,16 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvizor::TMemoryStream packed;
   if (!kvizor::CompressBlock(header.data(), header.size(), packed)) return 0;
   kvizor::MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), password, 0);
-  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_bank_header", ".tst");
   const std::string bytes = LittleEndian32(packed.Size()) + packed.bytes + body;
-  if (!kvizor::fuzz::WriteScratch(path, bytes.data(), bytes.size())) return 0;
+  kvizor::MemoryBytes file(bytes);
   kvizor::TBank bank;
   try {
-    if (bank.Read(path, password) != kvizor::LoadResult::kLoaded) return 0;
+    if (bank.Read(file, password) != kvizor::LoadResult::kLoaded) return 0;
     ShowPicture(bank.Director);
     for (auto& task : bank.Tasks) {
       for (auto& variant : task->Variants) {
-        if (bank.LoadQues(path, *variant)) ShowPicture(variant->Picture.bytes);
+        if (bank.LoadQues(file, *variant)) ShowPicture(variant->Picture.bytes);
       }
     }
   } catch (const kvizor::KvizorError&) {

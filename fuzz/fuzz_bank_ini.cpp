@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "bank_source.h"
 #include "cli.h"
@@ -23,10 +24,10 @@ std::string ScratchFolder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string folder = ScratchFolder();
-  const std::string path = folder + "/bank.ini";
-  if (!kvizor::fuzz::WriteScratch(path, data, size)) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
-    kvizor::tool::CheckBankSource(kvizor::tool::ReadIniSource(path), folder);
+    kvizor::tool::CheckBankSource(kvizor::tool::ParseIniSource(folder + "/bank.ini", bytes),
+                                  folder);
   } catch (const kvizor::tool::Failure&) {
   } catch (const kvizor::tool::UsageError&) {
   }

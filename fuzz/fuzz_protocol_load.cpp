@@ -10,12 +10,12 @@
 #include "storage/masker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_protocol_load", ".p");
-  if (!kvizor::fuzz::WriteScratch(path, data, size)) return 0;
   kvizor::TManual manual;
   manual.WriteString("Keep", "k", "v");
   const std::string before = kvizor::fuzz::Serialised(manual);
-  if (!kvizor::LoadProtocol(manual, path, kvizor::settings::kProtocolPassphrase) &&
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (kvizor::ReadProtocolBytes(manual, bytes, kvizor::settings::kProtocolPassphrase) !=
+          kvizor::LoadResult::kLoaded &&
       kvizor::fuzz::Serialised(manual) != before) {
     std::abort();
   }

@@ -18,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!kvizor::MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), passphrase,
                          0))
     std::abort();
-  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_protocol_plain", ".p");
-  if (!kvizor::fuzz::WriteScratch(path, packed.bytes.data(), packed.Size())) return 0;
   kvizor::TManual loaded;
-  if (kvizor::ReadProtocol(loaded, path, passphrase) != kvizor::LoadResult::kLoaded) std::abort();
+  if (kvizor::ReadProtocolBytes(loaded, packed.bytes, passphrase) != kvizor::LoadResult::kLoaded)
+    std::abort();
   kvizor::TMemoryStream plain;
   plain.bytes.assign(reinterpret_cast<const char*>(data), size);
   kvizor::TManual direct;

@@ -1,6 +1,7 @@
 #pragma once
-// What the fuzz targets share: a scratch file of their own per process for
-// the readers that take a path, and the store's bytes for comparisons.
+// What the fuzz targets share: a scratch folder of their own per process for
+// the checker that looks for picture files, and the store's bytes for
+// comparisons.
 #include <unistd.h>
 
 #include <cstddef>

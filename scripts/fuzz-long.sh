@@ -8,6 +8,8 @@
 set -uo pipefail
 seconds=${1:?usage: fuzz-long.sh SECONDS [BIN_DIR]}
 root=$(cd "$(dirname "$0")/.." && pwd)
+# As in run-fuzzers.sh: a quarantine that still covers one input's frees.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 bin_dir=${2:-$root/build-fuzz/bin}
 work=$root/build-fuzz/long
 shopt -s nullglob
@@ -20,7 +22,7 @@ for target in "${targets[@]}"; do
   corpus=$work/corpus/$name findings=$work/findings/$name log=$work/$name.log
   mkdir -p "$corpus" "$findings"
   cp -n "$root/fuzz/corpus/${name#fuzz_}/"* "$corpus/" 2>/dev/null
-  "$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+  "$target" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1
   execs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
   rate=$(awk '/stat::average_exec_per_sec/ {print $2}' "$log")

@@ -21,22 +21,6 @@
 
 namespace kvizor::tool {
 
-const char kBankBuildUsage[] =
-    "Использование: kvizor-tool bank-build ПАПКА|bank.ini ВЫХОД.tst [--password ПАРОЛЬ]\n\n"
-    "Собирает банк заданий из ПАПКА/bank.ini (или из названного файла .ini, UTF-8)\n"
-    "и рисунков рядом с ним. Предупреждает (но собирает) о рисунке больше видимой\n"
-    "без прокрутки области 590×310 и о MaxiTime больше суток. Отказывает, с файлом\n"
-    "и строкой, в рисунке, который станция не покажет (её чтение BMP и пределы:\n"
-    "сторона до 16384 точек, до 16777216 точек, файл до 64 МБ), и в ответе, при\n"
-    "котором пустой ответ экзаменуемого был бы верным (Answer= или «=» с краю).\n"
-    "Разделы: [Bank] Subject, Comment, Counter; [Test] PassWord, Formular, Question,\n"
-    "Exchange, Progress, MaxiTime, MiniTask, StdError, RawScore, FinScore и\n"
-    "Instruction=ФАЙЛ или Text=ТЕКСТ; [Task_001] Choice, Weight, Number;\n"
-    "[Ques_001_001] SortID, TypeID, Answer, Param0..Param3, Census и\n"
-    "Picture=ФАЙЛ (BMP, PNG, JPEG) или Text=ТЕКСТ (\\n - перенос строки).\n"
-    "Counter и Number можно не писать; Director, Offset, Length вычисляются.\n"
-    "  --password ПАРОЛЬ  ключ заголовка (по умолчанию [Test] PassWord)\n";
-
 namespace {
 
 std::string Compressed(const std::string& bytes, const std::string& what) {

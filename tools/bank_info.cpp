@@ -18,17 +18,6 @@
 
 namespace kvizor::tool {
 
-const char kBankInfoUsage[] =
-    "Использование: kvizor-tool bank-info ФАЙЛ.tst --password ПАРОЛЬ [--json]\n\n"
-    "Открывает банк, как его открывает станция, и печатает заголовок, задания и\n"
-    "варианты, покажет ли станция каждый рисунок (её распаковкой, её чтением BMP\n"
-    "и её пределами) и верна ли контрольная сумма.\n"
-    "Код завершения 1, если пароль неверен, станция не покажет рисунок или сумма\n"
-    "не сходится.\n"
-    "  --json   объект {\"header\": {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}},\n"
-    "           \"pictures\": [{\"section\": РАЗДЕЛ, \"ok\": true|false, \"state\": ТЕКСТ}],\n"
-    "           \"trailer\": true|false}\n";
-
 namespace {
 
 // "" when the station shows the compressed picture, else why it would not.

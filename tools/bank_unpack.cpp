@@ -20,14 +20,6 @@
 
 namespace kvizor::tool {
 
-const char kBankUnpackUsage[] =
-    "Использование: kvizor-tool bank-unpack ФАЙЛ.tst --password ПАРОЛЬ ПАПКА\n\n"
-    "Записывает в ПАПКА файл bank.ini (UTF-8) и рисунки BMP: instruction.bmp и\n"
-    "ques_001_001.bmp … Из них bank-build ПАПКА собирает банк с тем же заголовком\n"
-    "и теми же рисунками, так что банк можно снова править. Director, Offset и\n"
-    "Length не пишутся: сборка вычисляет их сама. Уже существующий bank.ini\n"
-    "не перезаписывается.\n";
-
 namespace {
 
 struct CaseInsensitiveLess {

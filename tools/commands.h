@@ -11,7 +11,6 @@ using Arguments = std::vector<std::string>;
 
 struct Command {
   const char* name;
-  const char* summary;
   const char* usage;  // full --help text
   int (*run)(const Arguments&);
 };
@@ -31,6 +30,10 @@ int RunRestoreShadows(const Arguments& args);
 int RunAppeal(const Arguments& args);
 int RunPreview(const Arguments& args);
 
+// The texts of --help, made from the manual page's source
+// (packaging/man/kvizor-tool.txt) when the tool is built: the overview and
+// each command's usage.
+extern const char kOverview[];
 extern const char kBankBuildUsage[];
 extern const char kBankInfoUsage[];
 extern const char kBankUnpackUsage[];

@@ -21,6 +21,13 @@ std::string Complaint(const IniFaultAt& at) {
   return at.text;
 }
 
+IniSource SourceOf(const std::string& path, IniText text) {
+  IniSource source{path, std::move(text.sections)};
+  if (!text.faults.empty())
+    throw Failure(source.Where(text.faults.front().line) + Complaint(text.faults.front()));
+  return source;
+}
+
 }  // namespace
 
 IniSource ReadIniSource(const std::string& path) {
@@ -31,10 +38,11 @@ IniSource ReadIniSource(const std::string& path) {
         std::filesystem::exists(path, error) ? "файл не читается" : "нет такого файла";
     throw Failure("Не могу открыть файл: " + std::string(reason) + "\n" + path);
   }
-  IniSource source{path, std::move(text.sections)};
-  if (!text.faults.empty())
-    throw Failure(source.Where(text.faults.front().line) + Complaint(text.faults.front()));
-  return source;
+  return SourceOf(path, std::move(text));
+}
+
+IniSource ParseIniSource(const std::string& path, std::string_view bytes) {
+  return SourceOf(path, ParseIni(bytes));
 }
 
 }  // namespace kvizor::tool

@@ -4,6 +4,7 @@
 // Lines are read whole, however long: question texts run to hundreds of
 // characters, and ';' or '#' inside a value is text, not a comment.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/ini_file.h"
@@ -25,5 +26,7 @@ struct IniSource {
 // neither blank, a comment (';' or '#' first), a [Section] nor Key=Value,
 // of a key before any section, and of invalid UTF-8.
 IniSource ReadIniSource(const std::string& path);
+// The same on the file's bytes; `path` only names it in refusals.
+IniSource ParseIniSource(const std::string& path, std::string_view bytes);
 
 }  // namespace kvizor::tool

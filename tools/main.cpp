@@ -14,38 +14,24 @@ namespace kvizor::tool {
 namespace {
 
 const Command kCommands[] = {
-    {"bank-build", "собрать банк заданий из папки с bank.ini", kBankBuildUsage, RunBankBuild},
-    {"bank-info", "показать содержимое банка заданий", kBankInfoUsage, RunBankInfo},
-    {"bank-unpack", "разобрать банк обратно в папку с bank.ini", kBankUnpackUsage, RunBankUnpack},
-    {"protocol-show", "показать содержимое файла протокола", kProtocolShowUsage, RunProtocolShow},
-    {"results", "свести протоколы папки в таблицу", kResultsUsage, RunResults},
-    {"watch", "следить за сеансами в аудитории", kWatchUsage, RunWatch},
-    {"restore-shadows", "вернуть в папку копии протоколов со станции", kRestoreShadowsUsage,
-     RunRestoreShadows},
-    {"report", "анализ заданий по протоколам папки", kReportUsage, RunReport},
-    {"plan", "порядок и варианты заданий участника", kPlanUsage, RunPlan},
-    {"appeal", "сеанс для апелляции: ответы, ключи, балл, проверка вариантов", kAppealUsage,
-     RunAppeal},
-    {"preview", "страница со всеми заданиями банка, как их рисует станция", kPreviewUsage,
-     RunPreview},
-    {"trailer-add", "дописать контрольную сумму в конец файла", kTrailerAddUsage, RunTrailerAdd},
-    {"trailer-check", "проверить контрольную сумму в конце файла", kTrailerCheckUsage,
-     RunTrailerCheck},
-    {"digest", "свёртка файла или его части", kDigestUsage, RunDigest},
+    {"bank-build", kBankBuildUsage, RunBankBuild},
+    {"bank-info", kBankInfoUsage, RunBankInfo},
+    {"bank-unpack", kBankUnpackUsage, RunBankUnpack},
+    {"protocol-show", kProtocolShowUsage, RunProtocolShow},
+    {"results", kResultsUsage, RunResults},
+    {"watch", kWatchUsage, RunWatch},
+    {"restore-shadows", kRestoreShadowsUsage, RunRestoreShadows},
+    {"report", kReportUsage, RunReport},
+    {"plan", kPlanUsage, RunPlan},
+    {"appeal", kAppealUsage, RunAppeal},
+    {"preview", kPreviewUsage, RunPreview},
+    {"trailer-add", kTrailerAddUsage, RunTrailerAdd},
+    {"trailer-check", kTrailerCheckUsage, RunTrailerCheck},
+    {"digest", kDigestUsage, RunDigest},
 };
 
 void PrintOverview(std::FILE* to) {
-  std::fputs(
-      "Использование: kvizor-tool КОМАНДА [АРГУМЕНТЫ...]\n"
-      "       kvizor-tool КОМАНДА --help\n"
-      "       kvizor-tool --version\n\nКоманды:\n",
-      to);
-  for (const Command& command : kCommands)
-    std::fprintf(to, "  %-15s %s\n", command.name, command.summary);
-  std::fputs(
-      "\nКоды завершения: 0 успех, 1 ошибка (сообщение в stderr), 2 неверный вызов\n"
-      "(appeal: 3 - вариант не по правилу).\n",
-      to);
+  std::fputs(kOverview, to);
 }
 
 const Command* FindCommand(const std::string& name) {

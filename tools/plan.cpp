@@ -10,14 +10,6 @@
 
 namespace kvizor::tool {
 
-const char kPlanUsage[] =
-    "Использование: kvizor-tool plan БАНК.tst --password ПАРОЛЬ --host СТАНЦИЯ --user УЧАСТНИК "
-    "[--json]\n\n"
-    "Печатает для каждой позиции задание, его вариант, TopB (максимум баллов до\n"
-    "этой позиции) и MaxB (максимум за весь тест). Варианты адаптивных заданий\n"
-    "(Choice=2) зависят от ответов; план показывает путь без ошибок.\n"
-    "  --json   список объектов {\"position\", \"task\", \"variant\", \"TopB\", \"MaxB\"}\n";
-
 namespace {
 
 std::int32_t Number(const Args& args, const char* option) {

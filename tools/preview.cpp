@@ -13,14 +13,6 @@
 
 namespace kvizor::tool {
 
-const char kPreviewUsage[] =
-    "Использование: kvizor-tool preview БАНК.tst --password ПАРОЛЬ --html СТРАНИЦА.html\n\n"
-    "Записывает страницу со всеми заданиями и вариантами банка так, как их рисует\n"
-    "станция (её же чтением рисунков), с видом ответа, ключом, весом и стоимостью\n"
-    "каждого варианта, с рисунком инструкции и с предупреждениями bank-build.\n"
-    "Код завершения 1, если какой-то рисунок станция показать не сможет (страница\n"
-    "всё равно записывается).\n";
-
 namespace {
 
 void Add(std::vector<std::string>& warnings, const std::optional<std::string>& warning) {

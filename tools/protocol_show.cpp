@@ -8,14 +8,6 @@
 
 namespace kvizor::tool {
 
-const char kProtocolShowUsage[] =
-    "Использование: kvizor-tool protocol-show ФАЙЛ [--json] [--show-password]\n\n"
-    "Расшифровывает файл протокола (NNN-NNN.p) и печатает все его разделы и ключи.\n"
-    "Пароль теста ([Test] PassWord) заменён звёздочками, чтобы его не узнал каждый,\n"
-    "кто собирает протоколы.\n"
-    "  --json            один объект {РАЗДЕЛ: {КЛЮЧ: \"ЗНАЧЕНИЕ\"}} в UTF-8\n"
-    "  --show-password   показать пароль теста как есть\n";
-
 int RunProtocolShow(const Arguments& argv) {
   const Args args(
       argv, {.switches = {"json", "show-password"}, .min_positional = 1, .max_positional = 1});

@@ -13,6 +13,7 @@
 #include "cli.h"
 #include "commands.h"
 #include "platform/cp1251.h"
+#include "platform/format_text.h"
 #include "protocol_file.h"
 #include "report_json.h"
 #include "session_stage.h"
@@ -21,18 +22,6 @@
 #include "storage/manual.h"
 
 namespace kvizor::tool {
-
-const char kResultsUsage[] =
-    "Использование: kvizor-tool results ПАПКА [--csv ФАЙЛ | --json]\n\n"
-    "Читает все файлы протоколов *.p папки и выводит по строке на сеанс: станция,\n"
-    "участник (по три цифры), ФИО, предмет, комментарий, достигнутый этап (номер\n"
-    "и словами), число представленных заданий, верных ответов и балл, затраченные\n"
-    "минуты, дополнительное время участника в минутах, начало и конец сеанса.\n"
-    "Нечитаемый файл даёт строку с причиной. Без параметров - CSV на стандартный вывод.\n"
-    "  --csv ФАЙЛ   записать CSV (UTF-8 с меткой порядка байтов, первая строка -\n"
-    "               заголовки) в ФАЙЛ\n"
-    "  --json       список объектов; заданий, верных, балл и минуты - числа\n"
-    "               (null у нечитаемого файла), станция и участник - строки\n";
 
 namespace {
 
@@ -79,10 +68,10 @@ std::string Text(TManual& store, const std::string& section, const std::string& 
 
 // Station and participant numbers as the file names and the windows show
 // them, 005 rather than 5, in readable and damaged rows alike.
-std::string ThreeDigits(const std::string& number) {
+std::string StationNumber(const std::string& number) {
   const bool digits = !number.empty() && number.size() < 3 &&
                       number.find_first_not_of("0123456789") == std::string::npos;
-  return digits ? std::string(3 - number.size(), '0') + number : number;
+  return digits ? ThreeDigits(std::stoi(number)) : number;
 }
 
 // The totals the result window shows: the newest clip that has been scored.
@@ -127,8 +116,8 @@ Row ReadRow(const std::filesystem::path& path) {
   }
   row.readable = true;
   row.read = "да";
-  row.station = ThreeDigits(Text(store, "Info", "Host"));
-  row.participant = ThreeDigits(Text(store, "Info", "User"));
+  row.station = StationNumber(Text(store, "Info", "Host"));
+  row.participant = StationNumber(Text(store, "Info", "User"));
   row.name = Text(store, "Formular", "Fio");
   row.subject = Text(store, "Bank", "Subject");
   row.comment = Text(store, "Bank", "Comment");

@@ -1,22 +1,12 @@
 // trailer-add, trailer-check: the 64-byte SHA-512 trailer at a file's end.
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 #include "cli.h"
 #include "commands.h"
 #include "storage/digest.h"
 
 namespace kvizor::tool {
-
-const char kTrailerAddUsage[] =
-    "Использование: kvizor-tool trailer-add ФАЙЛ\n\n"
-    "Дописывает в конец файла 64 байта SHA-512 всего его содержимого.\n"
-    "Файл, уже несущий верную сумму, остаётся как есть; пустой файл не принимается.\n";
-
-const char kTrailerCheckUsage[] =
-    "Использование: kvizor-tool trailer-check ФАЙЛ\n\n"
-    "Проверяет, что последние 64 байта файла равны SHA-512 всех байтов перед ними.\n"
-    "Код завершения 0, если сумма верна, и 1, если нет или файл не читается.\n";
 
 int RunTrailerAdd(const Arguments& argv) {
   const Args args(argv, {.min_positional = 1, .max_positional = 1});
@@ -35,16 +25,28 @@ int RunTrailerAdd(const Arguments& argv) {
 int RunTrailerCheck(const Arguments& argv) {
   const Args args(argv, {.min_positional = 1, .max_positional = 1});
   const std::string& path = args.Positional()[0];
-  if (!CheckTrailer(path)) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
-      throw Failure("Не могу открыть файл: нет такого файла\n" + path);
-    if (!std::filesystem::is_regular_file(path, error))
-      throw Failure("Не могу открыть файл: это не обычный файл\n" + path);
-    throw Failure("Контрольная сумма не совпадает: файл изменён или повреждён\n" + path);
+  const char* problem = nullptr;
+  switch (ExamineTrailer(path)) {
+    case TrailerCheck::kHolds:
+      std::printf("Контрольная сумма верна: %s\n", path.c_str());
+      return 0;
+    case TrailerCheck::kMismatch:
+      problem = "Контрольная сумма не совпадает: файл изменён или повреждён";
+      break;
+    case TrailerCheck::kTooShort:
+      problem = "Файл не длиннее контрольной суммы: защищённого содержимого в нём нет";
+      break;
+    case TrailerCheck::kMissing:
+      problem = "Не могу открыть файл: нет такого файла";
+      break;
+    case TrailerCheck::kNotAFile:
+      problem = "Не могу открыть файл: это не обычный файл";
+      break;
+    case TrailerCheck::kUnreadable:
+      problem = "Не могу прочитать файл: контрольная сумма не проверена";
+      break;
   }
-  std::printf("Контрольная сумма верна: %s\n", path.c_str());
-  return 0;
+  throw Failure(std::string(problem) + "\n" + path);
 }
 
 }  // namespace kvizor::tool

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!scale.problem.empty()) kvizor::ErrorBox(scale.problem);
+  kvizor::WarnOfMixedIniEncoding(kvizor::CurrentDir());
 
   kvizor::RegisterStationHooks();
   kvizor::QtStageWindows windows;

@@ -1,7 +1,6 @@
 #include "dialogs/login.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "dialogs/login_extra_time.h"
@@ -11,6 +10,7 @@
 #include "platform/cp1251.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/format_text.h"
 #include "platform/probes.h"
 #include "shell/master.h"
 #include "storage/digest.h"
@@ -61,12 +61,6 @@ std::string StemOf(const std::string& name) {
 
 int NumberOrZero(const std::string& text) {
   return ParseIntInRange(text, 0, 999).value_or(0);
-}
-
-std::string ThreeDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.3d", n);
-  return text;
 }
 
 std::string ProtocolName(int host, int user) {

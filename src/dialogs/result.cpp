@@ -6,6 +6,7 @@
 #include "dialogs/session_dialog.h"
 #include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "platform/format_text.h"
 #include "platform/mul_div.h"
 #include "shell/master.h"
 #include "storage/extra_time.h"
@@ -14,12 +15,6 @@ namespace kvizor {
 namespace {
 
 constexpr std::int64_t kMinute = 60000;  // ms
-
-std::string ThreeDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.3d", value);
-  return text;
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';

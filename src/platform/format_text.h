@@ -34,6 +34,12 @@ inline std::string PaddedNumber(std::string number, std::size_t digits) {
   return number;
 }
 
+// Station and participant numbers as protocol file names and the windows
+// show them: 5 as "005"; wider numbers are not cut.
+inline std::string ThreeDigits(int number) {
+  return PaddedNumber(std::to_string(number), 3);
+}
+
 template <typename... Numbers>
 std::string FormatText(const std::string& pattern, Numbers... numbers) {
   const std::string values[] = {std::to_string(numbers)..., std::string()};

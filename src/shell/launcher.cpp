@@ -1,14 +1,20 @@
 #include "shell/launcher.h"
 
 #include "kvizor/installation_settings.h"
+#include "platform/boxes.h"
 #include "platform/cp1251.h"
 #include "platform/files.h"
+#include "platform/format_text.h"
 #include "storage/ini_file.h"
 
 namespace kvizor {
 namespace {
 
 constexpr std::size_t kMaxValueLength = 255;
+
+std::string IniPath(const std::string& dir) {
+  return AddTrailingSeparator(dir) + "kvizor.ini";
+}
 
 }  // namespace
 
@@ -19,16 +25,25 @@ std::string TKeeper::ReadString(const std::string& section, const std::string& k
   const IniEntry* entry = text.Find(section, key);
   if (entry == nullptr) return fallback;
   // Files of older installations are CP1251; newer ones may be UTF-8.
-  const std::string value = IsUtf8(entry->value) ? Cp1251FromUtf8(entry->value) : entry->value;
+  const std::string value = text.utf8 ? Cp1251FromUtf8(entry->value) : entry->value;
   return value.substr(0, kMaxValueLength);
 }
 
 std::string ReadExitPassword(const std::string& dir) {
-  const TKeeper keeper(AddTrailingSeparator(dir) + "kvizor.ini");
+  const TKeeper keeper(IniPath(dir));
   const std::string fallback = Cp1251FromUtf8(settings::kDefaultExitPassword);
   std::string password = keeper.ReadString("passwd", "password", fallback);
   if (password.empty()) password = fallback;
   return password;
+}
+
+void WarnOfMixedIniEncoding(const std::string& dir) {
+  IniText text;
+  if (!ReadIniFile(IniPath(dir), text) || text.mixed_line == 0) return;
+  InfoBox(
+      FormatText("В файле kvizor.ini строка %d записана не в UTF-8, а другие строки — в UTF-8.\n"
+                 "Весь файл прочитан в кодировке CP1251; сохраните его в одной кодировке."_cp,
+                 text.mixed_line));
 }
 
 bool LauncherState::TryExit(bool accepted, const std::string& typed) {

@@ -10,9 +10,9 @@ namespace kvizor {
 
 // Reads values of an INI file: section and key names match without regard
 // to letter case, blanks around a value are dropped, a value is read as
-// UTF-8 when it is well-formed UTF-8 and as CP1251 otherwise, and comes out
-// as CP1251 cut to 255 characters. A missing file, section or key gives the
-// default.
+// UTF-8 when the whole file is well-formed UTF-8 and as CP1251 otherwise, and
+// comes out as CP1251 cut to 255 characters. A missing file, section or key
+// gives the default.
 class TKeeper {
  public:
   explicit TKeeper(std::string path) : path_(std::move(path)) {}
@@ -30,6 +30,10 @@ std::string ReadExitPassword(const std::string& dir);
 // How wrong exit passwords are met: only counted, or, in the exam session,
 // also slowed down (ExitBackoff).
 enum class ExitGuessing { kFree, kBackedOff };
+// At start: when "kvizor.ini" in `dir` is read as CP1251 although some of
+// its lines are UTF-8, an information box names the first line that is not
+// UTF-8, so that the organiser can tell why a password typed in UTF-8 fails.
+void WarnOfMixedIniEncoding(const std::string& dir);
 
 // The launcher's counters; neither is stored anywhere.
 class LauncherState {

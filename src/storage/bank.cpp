@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::int64_t kLengthField = 4;
 
-bool ReadHeaderLength(ReadOnlyFile& file, std::int32_t& length) {
+bool ReadHeaderLength(ByteSource& source, std::int32_t& length) {
   unsigned char bytes[kLengthField];
-  if (!file.ReadFull(bytes, sizeof bytes)) return false;
+  if (!source.ReadAt(0, bytes, sizeof bytes)) return false;
   length = static_cast<std::int32_t>(
       static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
       static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
@@ -62,15 +62,14 @@ bool ReadHeader(std::string& block, const std::string& password, TManual& header
   return true;
 }
 
-// Reads the header block of an opened bank file into `header`; `length`
-// receives the block's stored length.
-LoadResult ReadHeaderOf(ReadOnlyFile& file, const std::string& password, TManual& header,
+// Reads the header block of a bank into `header`; `length` receives the
+// block's stored length.
+LoadResult ReadHeaderOf(ByteSource& source, const std::string& password, TManual& header,
                         std::int32_t& length) {
-  if (!file.IsOpen()) return file.OpenResult();
-  if (!ReadHeaderLength(file, length) || length < 0 || length > kMaxBankHeader)
+  if (!ReadHeaderLength(source, length) || length < 0 || length > kMaxBankHeader)
     return LoadResult::kDamaged;
   std::string block(static_cast<std::size_t>(length), '\0');
-  if (!file.ReadFull(block.data(), block.size())) return LoadResult::kDamaged;
+  if (!source.ReadAt(kLengthField, block.data(), block.size())) return LoadResult::kDamaged;
   return ReadHeader(block, password, header) ? LoadResult::kLoaded : LoadResult::kNoMaskTable;
 }
 
@@ -155,26 +154,36 @@ void TBank::ReadRules(TManual& header, std::int32_t header_bytes) {
 }
 
 LoadResult TBank::Read(const std::string& path, const std::string& password) {
-  Clear();
   ReadOnlyFile file(path);
+  if (!file.IsOpen()) {
+    Clear();
+    return file.OpenResult();
+  }
+  return Read(file, password);
+}
+
+LoadResult TBank::Read(ByteSource& source, const std::string& password) {
+  Clear();
   TManual header;
   std::int32_t length = 0;
-  if (const LoadResult result = ReadHeaderOf(file, password, header, length);
+  if (const LoadResult result = ReadHeaderOf(source, password, header, length);
       result != LoadResult::kLoaded)
     return result;
   ReadRules(header, length);
   if (static_cast<std::uint64_t>(director_size_) > kMaxPictureBytes) return LoadResult::kTooLarge;
   // A picture longer than the rest of the file cannot be read in full;
   // refusing it first keeps a forged length from sizing a huge buffer.
-  const std::int64_t rest = file.Size() - kLengthField - length;
+  const std::int64_t rest = source.Size() - kLengthField - length;
   if (director_size_ > rest) return LoadResult::kDamaged;
   Director.resize(static_cast<std::size_t>(director_size_));
-  return file.ReadFull(Director.data(), Director.size()) ? LoadResult::kLoaded
-                                                         : LoadResult::kUnreadable;
+  return source.ReadAt(kLengthField + length, Director.data(), Director.size())
+             ? LoadResult::kLoaded
+             : LoadResult::kUnreadable;
 }
 
 LoadResult ReadBankHeader(const std::string& path, const std::string& password, TManual& header) {
   ReadOnlyFile file(path);
+  if (!file.IsOpen()) return file.OpenResult();
   std::int32_t length = 0;
   return ReadHeaderOf(file, password, header, length);
 }
@@ -184,18 +193,21 @@ bool TBank::Load(const std::string& path, const std::string& password) {
 }
 
 bool TBank::LoadQues(const std::string& path, TQues& variant) {
+  ReadOnlyFile file(path);
+  return LoadQues(file, variant);
+}
+
+bool TBank::LoadQues(ByteSource& source, TQues& variant) {
   variant.Picture = TMemoryStream{};
   if (variant.Length < 0) RaiseBadPictureLength(variant.Length);
-  ReadOnlyFile file(path);
-  if (!file.IsOpen()) return false;
   std::int32_t length = 0;
-  if (!ReadHeaderLength(file, length)) return false;
+  if (!ReadHeaderLength(source, length)) return false;
   const std::int64_t position = kLengthField + std::int64_t{length} + variant.Offset;
-  if (static_cast<std::uint64_t>(variant.Length) > kMaxPictureBytes || !file.Seek(position) ||
-      position + variant.Length > file.Size())
+  if (static_cast<std::uint64_t>(variant.Length) > kMaxPictureBytes ||
+      position + variant.Length > source.Size())
     return false;
   variant.Picture.bytes.resize(static_cast<std::size_t>(variant.Length));
-  return file.ReadFull(variant.Picture.bytes.data(), variant.Picture.bytes.size());
+  return source.ReadAt(position, variant.Picture.bytes.data(), variant.Picture.bytes.size());
 }
 
 }  // namespace kvizor

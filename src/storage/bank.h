@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/byte_source.h"
 #include "storage/load_result.h"
 #include "storage/memory_stream.h"
 
@@ -54,12 +55,15 @@ class TBank {
   // "List count out of bounds (%d)" for a negative or absurd count, and for a
   // negative Director length.
   LoadResult Read(const std::string& path, const std::string& password);
+  // The same on the bank's bytes, wherever they lie.
+  LoadResult Read(ByteSource& source, const std::string& password);
   // Read for callers that need only success.
   bool Load(const std::string& path, const std::string& password);
   // Reads the variant's compressed picture into variant.Picture; false when
   // it lies outside the file or is larger than any picture can be.
   // Throws KvizorError for a negative Length.
   bool LoadQues(const std::string& path, TQues& variant);
+  bool LoadQues(ByteSource& source, TQues& variant);
 
  private:
   // Fills the fields and the task lists from the header store; the

@@ -59,8 +59,17 @@ int HashFile(std::int32_t algorithm, const std::string& path, std::uint64_t firs
 
 // Bytes of an integrity trailer.
 inline constexpr std::size_t kTrailerSize = 64;
-// True when the file is longer than its trailer and ends with the SHA-512 of
-// everything before it.
+// What the check of a file's trailer found.
+enum class TrailerCheck {
+  kHolds,       // longer than its trailer, which is the SHA-512 of all before it
+  kMismatch,    // read whole, and the last 64 bytes are not that SHA-512
+  kTooShort,    // no longer than a trailer: nothing it could protect
+  kMissing,     // no file under that name
+  kNotAFile,    // a directory, a pipe or a device
+  kUnreadable,  // it cannot be opened, or a read failed
+};
+TrailerCheck ExamineTrailer(const std::string& path);
+// ExamineTrailer for callers that need only whether it holds.
 bool CheckTrailer(const std::string& path);
 // Appends the SHA-512 of the file's present bytes to it. False on any I/O
 // failure.

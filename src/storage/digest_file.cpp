@@ -65,21 +65,36 @@ int HashFile(std::int32_t algorithm, const std::string& path, std::uint64_t firs
   return HashFinal(&context, digest);
 }
 
-bool CheckTrailer(const std::string& path) {
+TrailerCheck ExamineTrailer(const std::string& path) {
   std::array<unsigned char, kTrailerSize> trailer{};
   std::int64_t size = 0;
   {
     ReadOnlyFile file(path);
-    size = file.IsOpen() ? file.Size() : -1;
-    if (size <= static_cast<std::int64_t>(kTrailerSize)) return false;
-    if (!file.Seek(size - kTrailerSize) || !file.ReadFull(trailer.data(), trailer.size())) {
-      return false;
+    switch (file.OpenResult()) {
+      case LoadResult::kLoaded:
+        break;
+      case LoadResult::kMissing:
+        return TrailerCheck::kMissing;
+      case LoadResult::kNotAFile:
+        return TrailerCheck::kNotAFile;
+      default:
+        return TrailerCheck::kUnreadable;
     }
+    size = file.Size();
+    if (size < 0) return TrailerCheck::kUnreadable;
+    if (size <= static_cast<std::int64_t>(kTrailerSize)) return TrailerCheck::kTooShort;
+    if (!file.ReadAt(size - kTrailerSize, trailer.data(), trailer.size()))
+      return TrailerCheck::kUnreadable;
   }
   std::string digest;
   const auto body_last = static_cast<std::uint64_t>(size - kTrailerSize - 1);
-  if (HashFile(kHashSha512, path, 0, body_last, digest) != kHashOk) return false;
-  return BytesOfHex(digest) == trailer;
+  if (HashFile(kHashSha512, path, 0, body_last, digest) != kHashOk)
+    return TrailerCheck::kUnreadable;
+  return BytesOfHex(digest) == trailer ? TrailerCheck::kHolds : TrailerCheck::kMismatch;
+}
+
+bool CheckTrailer(const std::string& path) {
+  return ExamineTrailer(path) == TrailerCheck::kHolds;
 }
 
 bool AppendTrailer(const std::string& path) {

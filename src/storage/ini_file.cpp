@@ -13,6 +13,13 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+bool IsAscii(std::string_view line) {
+  for (const char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 void ParseLine(std::string_view line, int number, IniText& text) {
   if (line.empty() || line[0] == ';' || line[0] == '#') return;
   if (line.front() == '[') {
@@ -53,15 +60,23 @@ IniText ParseIni(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   IniText text;
   int number = 0;
+  int first_not_utf8 = 0;
+  bool utf8_beyond_ascii = false;
   while (!bytes.empty()) {
     const auto end = bytes.find('\n');
     const std::string_view raw = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     ++number;
-    if (!IsUtf8(raw))
+    if (!IsUtf8(raw)) {
       text.faults.push_back({IniFault::kNotUtf8, number, std::string(TrimBlanks(raw))});
+      if (first_not_utf8 == 0) first_not_utf8 = number;
+    } else if (!IsAscii(raw)) {
+      utf8_beyond_ascii = true;
+    }
     ParseLine(TrimBlanks(raw), number, text);
   }
+  text.utf8 = first_not_utf8 == 0;
+  if (utf8_beyond_ascii) text.mixed_line = first_not_utf8;
   return text;
 }
 

@@ -2,7 +2,8 @@
 // INI text: [Section] headers and Key=Value lines. Lines are read whole,
 // however long; a ';' or '#' first on a line makes it a comment, anywhere
 // else it is text. Names and values lose their surrounding blanks; their
-// bytes are kept as they are, whatever the encoding. Lines that are not of
+// bytes are kept as they are. The encoding is one for the whole file, so
+// that a reader decodes every value alike. Lines that are not of
 // this form are skipped and reported, so that a strict reader can refuse the
 // file and a lenient one can go on.
 #include <string>
@@ -39,6 +40,12 @@ struct IniFaultAt {
 struct IniText {
   std::vector<IniSection> sections;
   std::vector<IniFaultAt> faults;  // in line order
+  // UTF-8 when every line is well-formed UTF-8; else CP1251, for all of it:
+  // a CP1251 value can happen to be well-formed UTF-8 (bytes D0 B8).
+  bool utf8 = true;
+  // In a CP1251 file that also holds lines of non-ASCII UTF-8, which are
+  // therefore read as CP1251 too: the first line that is not UTF-8; else 0.
+  int mixed_line = 0;
 
   // The first value of `key` in the first section named `section`, names
   // matched without regard to the letter case of Latin letters; nullptr when

@@ -1,5 +1,7 @@
 #include "storage/masker.h"
 
+#include <utility>
+
 #include "kvizor/installation_settings.h"
 #include "storage/digest.h"
 #include "storage/packer.h"
@@ -55,6 +57,11 @@ LoadResult ReadProtocol(TManual& manual, const std::string& path, const std::str
     bytes.resize(static_cast<std::size_t>(size));
     if (!file.ReadFull(bytes.data(), bytes.size())) return LoadResult::kUnreadable;
   }
+  return ReadProtocolBytes(manual, std::move(bytes), passphrase);
+}
+
+LoadResult ReadProtocolBytes(TManual& manual, std::string bytes, const std::string& passphrase) {
+  if (static_cast<std::int64_t>(bytes.size()) > kMaxProtocolFile) return LoadResult::kTooLarge;
   if (!MaskBlock(bytes.data(), static_cast<std::int64_t>(bytes.size()), passphrase, 0))
     return LoadResult::kNoMaskTable;
   TMemoryStream plain;

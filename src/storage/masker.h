@@ -32,6 +32,8 @@ bool SaveProtocol(const TManual& manual, const std::string& path, const std::str
 // Replaces the store's contents with the record in `path`; on any other
 // result than kLoaded the store is untouched.
 LoadResult ReadProtocol(TManual& manual, const std::string& path, const std::string& passphrase);
+// The same on the file's bytes as they lie on disk.
+LoadResult ReadProtocolBytes(TManual& manual, std::string bytes, const std::string& passphrase);
 // ReadProtocol for callers that need only success.
 bool LoadProtocol(TManual& manual, const std::string& path, const std::string& passphrase);
 

@@ -4,16 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/byte_source.h"
 #include "storage/load_result.h"
 
 namespace kvizor {
 
-class ReadOnlyFile {
+class ReadOnlyFile final : public ByteSource {
  public:
   // Anything but a regular file (a pipe, a device, a directory) is refused
   // before a read could block on it.
   explicit ReadOnlyFile(const std::string& path);
-  ~ReadOnlyFile();
+  ~ReadOnlyFile() override;
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
@@ -21,7 +22,7 @@ class ReadOnlyFile {
   // kLoaded when open, else why not: kMissing, kNotAFile or kUnreadable.
   LoadResult OpenResult() const { return open_result_; }
   // Size in bytes, or -1 when it cannot be determined.
-  std::int64_t Size() const;
+  std::int64_t Size() const override;
   // Moves to an absolute position; false when it is negative or refused.
   bool Seek(std::int64_t position);
   // Reads up to `size` bytes from the position, retrying short reads; the
@@ -30,6 +31,9 @@ class ReadOnlyFile {
   // True when exactly `size` bytes arrived.
   bool ReadFull(void* buffer, std::size_t size) {
     return Read(buffer, size) == static_cast<std::int64_t>(size);
+  }
+  bool ReadAt(std::int64_t position, void* buffer, std::size_t size) override {
+    return Seek(position) && ReadFull(buffer, size);
   }
 
  private:

@@ -9,7 +9,7 @@ namespace {
 // The write position in the index buffer, bottom row first.
 class RleCursor {
  public:
-  RleCursor(int width, int height, std::vector<std::uint8_t>& indices)
+  RleCursor(int width, int height, std::vector<std::uint32_t>& indices)
       : width_(width), height_(height), indices_(indices) {}
 
   bool Done() const { return y_ >= height_; }
@@ -30,7 +30,7 @@ class RleCursor {
 
  private:
   int width_, height_;
-  std::vector<std::uint8_t>& indices_;
+  std::vector<std::uint32_t>& indices_;
   int x_ = 0, y_ = 0;
 };
 
@@ -44,7 +44,7 @@ std::uint8_t IndexOf(std::uint8_t byte, int bits, int i) {
 }  // namespace
 
 bool ExpandRle(std::string_view data, int bits, int width, int height,
-               std::vector<std::uint8_t>& indices) {
+               std::vector<std::uint32_t>& indices) {
   RleCursor cursor(width, height, indices);
   std::size_t at = 0;
   auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(data[i]); };

@@ -1,5 +1,6 @@
 #include "testwindow/picture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <string_view>
@@ -160,15 +161,17 @@ bool DecodeUncompressed(const std::string& file, const Layout& layout, std::size
 bool DecodeRunLength(const std::string& file, const Layout& layout, std::size_t offset,
                      RgbaImage& out) {
   if (layout.height < 0) return false;  // run-length pictures are stored bottom-up only
-  std::vector<std::uint8_t> indices(out.pixels.size(), 0);
+  // The runs expand into the pixels themselves as palette indices, bottom
+  // row first; turned over and coloured in place, they cost no more memory
+  // than the picture.
+  std::vector<std::uint32_t>& pixels = out.pixels;
   const std::string_view data = std::string_view(file).substr(offset);
-  if (!ExpandRle(data, layout.bits, out.width, out.height, indices)) return false;
-  for (int y = 0; y < out.height; ++y) {
-    const std::size_t stored = static_cast<std::size_t>(StoredRow(layout, out, y)) * out.width;
-    for (int x = 0; x < out.width; ++x)
-      out.pixels[static_cast<std::size_t>(y) * out.width + x] =
-          kOpaque | PaletteColour(file, layout, indices[stored + x]);
-  }
+  if (!ExpandRle(data, layout.bits, out.width, out.height, pixels)) return false;
+  const auto width = static_cast<std::ptrdiff_t>(out.width);
+  for (std::ptrdiff_t y = 0; y < out.height / 2; ++y)
+    std::swap_ranges(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
+                     pixels.begin() + (out.height - 1 - y) * width);
+  for (std::uint32_t& pixel : pixels) pixel = kOpaque | PaletteColour(file, layout, pixel);
   return true;
 }
 

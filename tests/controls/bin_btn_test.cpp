@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "controls/bin_btn.h"
+#include "controls/qt/bin_btn.h"
 
 using kvizor::TBinBtn;
 

@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "controls/pic_btn.h"
-#include "controls/txt_btn.h"
+#include "controls/qt/pic_btn.h"
+#include "controls/qt/txt_btn.h"
 
 using kvizor::TPicBtn;
 using kvizor::TTxtBtn;

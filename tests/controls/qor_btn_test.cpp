@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "controls/qor_btn.h"
+#include "controls/qt/qor_btn.h"
 #include "shell/qt/fonts.h"
 
 using kvizor::TQorBtn;

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/bin_btn.h"
-#include "controls/qor_btn.h"
-#include "controls/txt_btn.h"
+#include "controls/qt/bin_btn.h"
+#include "controls/qt/qor_btn.h"
+#include "controls/qt/txt_btn.h"
 #include "dialogs/qt/login_window.h"
 #include "dialogs/qt/questionnaire_window.h"
 #include "dialogs/qt/registration_window.h"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder and inspects it as a
 # distribution would, without installing it: its fields, its files, stripped
-# programs and a station whose integrity trailer holds.
+# programs, a station whose integrity trailer holds, manual pages that say
+# what the tool's --help says, and Debian's own checker (lintian) with no
+# complaint beyond the package's overrides.
 # Usage: deb_package_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -35,7 +37,10 @@ for path in ./opt/kvizor/kvizor ./opt/kvizor/demo.tst ./opt/kvizor/adaptive.tst 
             ./usr/bin/kvizor ./usr/bin/kvizor-tool ./usr/share/applications/kvizor.desktop \
             ./usr/share/pixmaps/kvizor.xpm ./usr/bin/kvizor-session \
             ./usr/share/xsessions/kvizor-exam.desktop ./usr/share/kvizor/openbox-exam.xml \
-            ./usr/share/kvizor/xorg-exam.conf ./etc/kvizor/session.conf; do
+            ./usr/share/kvizor/xorg-exam.conf ./etc/kvizor/session.conf \
+            ./usr/share/man/man1/kvizor.1.gz ./usr/share/man/man1/kvizor-tool.1.gz \
+            ./usr/share/man/man1/kvizor-session.1.gz ./usr/share/doc/kvizor/copyright \
+            ./usr/share/doc/kvizor/changelog.gz ./usr/share/lintian/overrides/kvizor; do
   check "contains $path" grep -q " $path\$" <<<"$contents"
 done
 for program in opt/kvizor/kvizor usr/bin/kvizor-tool; do
@@ -72,6 +77,26 @@ else
   cat "$scratch/dpkg.log" >&2
   check "the package installs into a scratch root" false
 fi
+check "maintainer is not on localhost" bash -c "! dpkg-deb -f '$deb' Maintainer | grep -q localhost"
+check "extended description" test "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3
+
+# The manual page and --help come from one source: every command's usage
+# line reads the same in both.
+manual=$(MANWIDTH=200 man -l "$scratch/root/usr/share/man/man1/kvizor-tool.1.gz" 2>/dev/null)
+for command in bank-build bank-info bank-unpack protocol-show results watch restore-shadows \
+               report plan appeal preview trailer-add trailer-check digest; do
+  usage=$("$tool" "$command" --help | head -n 1)
+  check "manual page shows the usage of $command" grep -qF -- "$usage" <<<"$manual"
+done
+
+# No error or warning of lintian but those overridden, each with its reason.
+lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
+lintian_status=$?
+check "lintian is clean" test "$lintian_status" -eq 0
+[ "$lintian_status" -eq 0 ] || cat "$scratch/lintian.log" >&2
+check "every override has its reason" bash -c \
+  "awk '/^#/ {reason = 1; next} /^kvizor:/ && !reason {exit 1} {reason = 0}' \
+   '$scratch/root/usr/share/lintian/overrides/kvizor'"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

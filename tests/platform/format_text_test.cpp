@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/cp1251.h"
 
@@ -20,6 +21,12 @@ TEST(FormatText, FillsEachDirectiveWithTheNextNumber) {
   EXPECT_EQ(FormatText("%d из %lld"_cp, 3, std::int64_t{40000000000}), "3 из 40000000000"_cp);
   EXPECT_EQ(FormatText("100% готово"_cp), "100% готово"_cp) << "a lone % is text";
   EXPECT_EQ(FormatText("%d и %d"_cp, 1), "1 и %d"_cp) << "a directive without a number stays";
+}
+
+TEST(ThreeDigits, PadsToThreeWithoutCutting) {
+  const std::pair<int, const char*> cases[] = {{0, "000"},   {5, "005"},     {42, "042"},
+                                               {999, "999"}, {1000, "1000"}, {-5, "-005"}};
+  for (const auto& [number, text] : cases) EXPECT_EQ(ThreeDigits(number), text) << number;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The layout hot keys through Qt key events, and the XKB groups where a
 // display with the layouts "us,ru" is at hand (run under Xvfb after
-// "setxkbmap -layout us,ru"); on the offscreen platform there is none.
+// "setxkbmap -layout us,ru", as its CTest entry runs it); on the offscreen
+// platform there is none.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>

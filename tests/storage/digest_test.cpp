@@ -194,23 +194,27 @@ TEST_F(DigestFile, TrailerIsAppendedAndChecked) {
   struct Case {
     const char* name;
     std::string bytes;
+    TrailerCheck found;
   };
   std::string body_changed = sealed, trailer_changed = sealed;
   body_changed[17] ^= 1;
   trailer_changed[sealed.size() - 1] ^= 1;
   const std::vector<Case> cases = {
-      {"a byte appended", sealed + "x"},
-      {"a body byte changed", body_changed},
-      {"a trailer byte changed", trailer_changed},
-      {"the last byte cut", sealed.substr(0, sealed.size() - 1)},
-      {"only a trailer", sealed.substr(sealed.size() - kTrailerSize)},
-      {"shorter than a trailer", sealed.substr(0, 10)},
-      {"empty", ""},
+      {"a byte appended", sealed + "x", TrailerCheck::kMismatch},
+      {"a body byte changed", body_changed, TrailerCheck::kMismatch},
+      {"a trailer byte changed", trailer_changed, TrailerCheck::kMismatch},
+      {"the last byte cut", sealed.substr(0, sealed.size() - 1), TrailerCheck::kMismatch},
+      {"only a trailer", sealed.substr(sealed.size() - kTrailerSize), TrailerCheck::kTooShort},
+      {"shorter than a trailer", sealed.substr(0, 10), TrailerCheck::kTooShort},
+      {"empty", "", TrailerCheck::kTooShort},
   };
   for (const auto& c : cases) {
     dir.WriteFile("case.bin", c.bytes);
+    EXPECT_EQ(ExamineTrailer(dir.Path("case.bin")), c.found) << c.name;
     EXPECT_FALSE(CheckTrailer(dir.Path("case.bin"))) << c.name;
   }
+  EXPECT_EQ(ExamineTrailer(dir.Path("missing")), TrailerCheck::kMissing);
+  EXPECT_EQ(ExamineTrailer(dir.Path("")), TrailerCheck::kNotAFile);
   EXPECT_FALSE(CheckTrailer(dir.Path("missing")));
 }
 

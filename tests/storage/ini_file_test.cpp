@@ -70,6 +70,29 @@ TEST(ParseIni, FaultsAreReportedInLineOrderAndSkipped) {
   EXPECT_NE(text.Find("s", "ok"), nullptr);
 }
 
+// One encoding for the whole file: a single line that is not UTF-8 makes
+// all of it CP1251, and lines of non-ASCII UTF-8 beside it are worth a word.
+TEST(ParseIni, TheEncodingIsDecidedOncePerFile) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+    int mixed_line;
+  };
+  const Case cases[] = {
+      {"ASCII", "[a]\nk=v\n", true, 0},
+      {"D0 B8 alone is UTF-8", "[a]\nk=\xD0\xB8\n", true, 0},
+      {"CP1251 among ASCII", "[a]\nk=\xCF\xF0\n", false, 0},
+      {"D0 B8 beside CP1251", "[a]\n; \xCF\xF0\nk=\xD0\xB8\n", false, 2},
+      {"the first line not UTF-8 is named", "[a]\nk=\xD0\xB8\nj=\xCF\xF0\nl=\xFF\n", false, 3},
+  };
+  for (const Case& c : cases) {
+    const IniText text = ParseIni(c.bytes);
+    EXPECT_EQ(text.utf8, c.utf8) << c.what;
+    EXPECT_EQ(text.mixed_line, c.mixed_line) << c.what;
+  }
+}
+
 TEST(IniTextFind, NamesIgnoreCaseAndTheFirstSectionCounts) {
   const IniText text = ParseIni("[Passwd]\nKey=1\nkey=2\n[PASSWD]\nother=3\n");
   ASSERT_NE(text.Find("passwd", "KEY"), nullptr);

@@ -94,8 +94,27 @@ TEST(ToolTrailer, MissingOrShortFilesFail) {
   EXPECT_NE(add_to_empty.err.find("Файл пуст"), std::string::npos) << add_to_empty.err;
   EXPECT_EQ(ReadWholeFile(empty), "");
   EXPECT_EQ(RunTool({"trailer-add", folder.Path("missing")}).code, 1);
-  EXPECT_EQ(RunTool({"trailer-check", folder.Path("missing")}).code, 1);
-  EXPECT_EQ(RunTool({"trailer-check", folder.WriteFile("short", std::string(64, 'x'))}).code, 1);
+}
+
+// A file that cannot be checked is not called changed: the organiser would
+// look for tampering where there is only a wrong path.
+TEST(ToolTrailer, TellsAFileItCannotCheckFromAChangedOne) {
+  ScratchDir folder;
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {folder.Path("missing"), "нет такого файла"},
+      {folder.Path(""), "это не обычный файл"},
+      {folder.WriteFile("short", std::string(64, 'x')), "не длиннее контрольной суммы"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool({"trailer-check", c.path});
+    EXPECT_EQ(run.code, 1) << c.path;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("не совпадает"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

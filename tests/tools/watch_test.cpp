@@ -88,15 +88,27 @@ TEST_F(WatchOnce, ALineForEverySessionInStationOrder) {
   EXPECT_NE(table.find("сеансов: 9, в тесте: 1, не сохраняют: 0"), std::string::npos) << table;
 }
 
-TEST_F(WatchOnce, ATestNotSavedForThreeMinutesIsMarked) {
-  SetSavedSecondsAgo(folder_.Path("003-001.p"), 180);
-  SetSavedSecondsAgo(folder_.Path("001-001.p"), 180);  // finished: nothing to save
-  const std::string table = Table();
-  const std::string stopped = LineOf(table, "003-001");
-  EXPECT_NE(stopped.find("3 мин назад"), std::string::npos) << stopped;
-  EXPECT_NE(stopped.find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos) << stopped;
-  EXPECT_EQ(LineOf(table, "001-001").find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos);
-  EXPECT_NE(table.find("не сохраняют: 1"), std::string::npos) << table;
+// The station saves at least once a minute, so a test unsaved for more than
+// two minutes has stopped: ten seconds either side of the threshold, wide
+// enough for the tool's own run, tell 120 s from a threshold of 60 or 180 s.
+TEST_F(WatchOnce, ATestUnsavedForMoreThanTwoMinutesIsMarked) {
+  struct Case {
+    int seconds_ago;
+    const char* ago;
+    bool stopped;
+  };
+  const Case cases[] = {{110, "1 мин назад", false}, {130, "2 мин назад", true}};
+  for (const Case& c : cases) {
+    SetSavedSecondsAgo(folder_.Path("003-001.p"), c.seconds_ago);
+    SetSavedSecondsAgo(folder_.Path("001-001.p"), c.seconds_ago);  // finished: nothing to save
+    const std::string table = Table();
+    const std::string line = LineOf(table, "003-001");
+    EXPECT_NE(line.find(c.ago), std::string::npos) << line;
+    EXPECT_EQ(line.find("СТАНЦИЯ НЕ СОХРАНЯЕТ") != std::string::npos, c.stopped) << line;
+    EXPECT_EQ(LineOf(table, "001-001").find("СТАНЦИЯ НЕ СОХРАНЯЕТ"), std::string::npos);
+    EXPECT_NE(table.find(c.stopped ? "не сохраняют: 1" : "не сохраняют: 0"), std::string::npos)
+        << table;
+  }
 }
 
 // File times are the server's, so the watcher reads the server's clock

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,8 +89,14 @@ void BuildBank(const fs::path& folder) {
   const fs::path source = folder / "bank-source";
   fs::create_directories(source);
   std::ofstream(source / "bank.ini") << kBankSource;
-  RunToEnd({KVIZOR_TOOL, "bank-build", source.string(), (folder / "xtest.tst").string()}, "");
+  const int code =
+      RunToEnd({KVIZOR_TOOL, "bank-build", source.string(), (folder / "xtest.tst").string()}, "");
   fs::remove_all(source);
+  // Without its bank the station would show an empty login, and the test
+  // would fail far from the cause.
+  if (code != 0)
+    throw std::runtime_error("bank-build ended with code " + std::to_string(code) + " in " +
+                             folder.string());
 }
 
 }  // namespace

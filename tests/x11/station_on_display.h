@@ -67,7 +67,6 @@ class StationOnDisplay {
   StationOnDisplay(XServer& server, RoomPlace room);
   ~StationOnDisplay();
 
-  bool Started() const { return pid_ != 0; }
   pid_t Pid() const { return pid_; }
   XDesktop& Desktop() { return *desktop_; }
   const std::filesystem::path& Folder() const { return folder_.Root(); }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,8 @@ std::vector<unsigned long> LongsProperty(Display* display, WindowId window, cons
 
 XDesktop::XDesktop(const std::string& display)
     : name_(display), display_(XOpenDisplay(display.c_str())) {
+  // Every question below would dereference a null display.
+  if (display_ == nullptr) throw std::runtime_error("cannot open the X display " + display);
   // A window may go away between listing and asking; such a question just
   // fails instead of ending the test program.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -133,10 +136,6 @@ int XDesktop::ShownWindowCount() {
 
 bool XDesktop::WaitUntilNothingShown(double seconds) {
   return WaitFor(seconds, [&] { return ShownWindowCount() == 0; });
-}
-
-bool XDesktop::WaitUntilNoWindowManager(double seconds) {
-  return WaitFor(seconds, [&] { return !WindowManagerRunning(); });
 }
 
 int XDesktop::MappedOnRootCount() {

@@ -24,12 +24,11 @@ struct Area {
 
 class XDesktop {
  public:
+  // Throws std::runtime_error naming the display when it cannot be opened.
   explicit XDesktop(const std::string& display);
   ~XDesktop();
   XDesktop(const XDesktop&) = delete;
   XDesktop& operator=(const XDesktop&) = delete;
-
-  bool Connected() const { return display_ != nullptr; }
 
   // The managed top-level window with exactly this title that is on screen,
   // waited for up to `seconds`; 0 when none came.
@@ -68,7 +67,6 @@ class XDesktop {
   bool WaitUntilSelectionEmpty(const char* selection, double seconds = 20);
   // True while the window manager's check window exists.
   bool WindowManagerRunning();
-  bool WaitUntilNoWindowManager(double seconds = 20);
 
   // Requests as a pager or a task bar sends them to the window manager.
   void RequestClose(WindowId window);

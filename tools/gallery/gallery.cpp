@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "controls/bin_btn.h"
-#include "controls/pic_btn.h"
-#include "controls/qor_btn.h"
-#include "controls/txt_btn.h"
+#include "controls/qt/bin_btn.h"
+#include "controls/qt/pic_btn.h"
+#include "controls/qt/qor_btn.h"
+#include "controls/qt/txt_btn.h"
 #include "platform/boxes.h"
 #include "platform/cp1251.h"
 #include "shell/qt/fonts.h"

@@ -1,4 +1,4 @@
-#include "controls/bin_btn.h"
+#include "controls/qt/bin_btn.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/control_rules.h"
-#include "controls/qor_btn.h"
+#include "controls/qt/qor_btn.h"
 #include "platform/cp1251.h"
 
 namespace kvizor {

@@ -1,4 +1,4 @@
-#include "controls/pic_btn.h"
+#include "controls/qt/pic_btn.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "controls/qor_btn.h"
+#include "controls/qt/qor_btn.h"
 
 #include <QDialog>
 #include <QKeyEvent>

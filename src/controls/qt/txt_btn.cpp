@@ -1,4 +1,4 @@
-#include "controls/txt_btn.h"
+#include "controls/qt/txt_btn.h"
 
 #include <QPainter>
 

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "controls/qor_btn.h"
 #include "controls/qt/paint_helpers.h"
+#include "controls/qt/qor_btn.h"
 #include "platform/cp1251.h"
 #include "platform/qt/qt_text.h"
 #include "shell/qt/fonts.h"

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QScreen>
 
-#include "controls/qor_btn.h"
 #include "controls/qt/key_filter.h"
+#include "controls/qt/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "dialogs/validators.h"
 #include "platform/qt/guarded.h"

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "controls/qor_btn.h"
+#include "controls/qt/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"

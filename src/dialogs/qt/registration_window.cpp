@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "controls/qor_btn.h"
 #include "controls/qt/key_filter.h"
+#include "controls/qt/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "controls/qor_btn.h"
 #include "controls/qt/paint_helpers.h"
+#include "controls/qt/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "platform/cp1251.h"
 #include "platform/qt/guarded.h"

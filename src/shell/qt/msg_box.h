@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <string>
 
-#include "controls/pic_btn.h"
-#include "controls/qor_btn.h"
+#include "controls/qt/pic_btn.h"
+#include "controls/qt/qor_btn.h"
 #include "platform/boxes.h"
 
 namespace kvizor {

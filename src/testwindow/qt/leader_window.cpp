@@ -8,13 +8,13 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "controls/bin_btn.h"
-#include "controls/pic_btn.h"
-#include "controls/qor_btn.h"
+#include "controls/qt/bin_btn.h"
 #include "controls/qt/control_support.h"
 #include "controls/qt/key_filter.h"
 #include "controls/qt/paint_helpers.h"
-#include "controls/txt_btn.h"
+#include "controls/qt/pic_btn.h"
+#include "controls/qt/qor_btn.h"
+#include "controls/qt/txt_btn.h"
 #include "platform/cp1251.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <tuple>
 
-#include "controls/qor_btn.h"
+#include "controls/qt/qor_btn.h"
 #include "dialogs/qt/dialog_parts.h"
 #include "dialogs/qt/questionnaire_window.h"
 #include "dialogs/qt/registration_window.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "bank_file_builder.h"
-#include "controls/qor_btn.h"
+#include "controls/qt/qor_btn.h"
 #include "dialogs/qt/login_window.h"
 #include "platform/probes_standin.h"
 #include "shell/master.h"

@@ -49,6 +49,10 @@ TEST_F(ExitPasswordTest, ReadFromTheIniOrTheDefault) {
       {"CRLF and byte order mark", "\xEF\xBB\xBF[passwd]\r\npassword=w\r\n", "w"},
       {"CP1251 bytes stay", "[passwd]\npassword=\xCF\xE0\xF0\n", "\xCF\xE0\xF0"},
       {"UTF-8 becomes CP1251", "[passwd]\npassword=\xD0\x9F\xD0\xB0\xD1\x80\n", "\xCF\xE0\xF0"},
+      // The encoding is the file's: the CP1251 "Рё" is also the UTF-8 "и".
+      {"D0 B8 in a UTF-8 file", "[passwd]\npassword=\xD0\xB8\n", "\xE8"},
+      {"D0 B8 in a CP1251 file", "; \xCF\xE0\xF0\xEE\xEB\xFC\n[passwd]\npassword=\xD0\xB8\n",
+       "\xD0\xB8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,6 +68,33 @@ TEST_F(ExitPasswordTest, ReadFromTheIniOrTheDefault) {
   fs::remove(dir_ / "kvizor.ini");
   EXPECT_EQ(ReadExitPassword(dir_.string()), fallback);
   EXPECT_EQ(ReadExitPassword((dir_ / "missing").string()), fallback);
+}
+
+TEST_F(ExitPasswordTest, AFileOfMixedEncodingsIsReportedAtStart) {
+  struct Case {
+    const char* what;
+    std::string ini;
+    std::vector<std::string> boxes;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 beside CP1251",
+       "[passwd]\n; \xD0\x9F\xD0\xB0\xD1\x80\npassword=\xD0\xB8\nuser=\xCF\xE0\n",
+       {"В файле kvizor.ini строка 4 записана не в UTF-8, а другие строки — в UTF-8.\n"
+        "Весь файл прочитан в кодировке CP1251; сохраните его в одной кодировке."}},
+      {"all CP1251", "[passwd]\npassword=\xCF\xE0\xF0\n", {}},
+      {"all UTF-8", "[passwd]\npassword=\xD0\x9F\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteIni(c.ini);
+    testing::ScriptedBoxes boxes;
+    WarnOfMixedIniEncoding(dir_.string());
+    EXPECT_EQ(boxes.TextsUtf8(), c.boxes);
+  }
+  fs::remove(dir_ / "kvizor.ini");
+  testing::ScriptedBoxes boxes;
+  WarnOfMixedIniEncoding(dir_.string());
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(LauncherState, OnlyTheExactPasswordWithOkEndsTheProgram) {

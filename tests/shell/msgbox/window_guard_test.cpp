@@ -1,7 +1,7 @@
 #include <QDialog>
 #include <QTest>
 
-#include "controls/qor_btn.h"
+#include "controls/qt/qor_btn.h"
 #include "shell/qt/window_guard.h"
 
 using kvizor::ApplyWindowGuard;

@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "controls/bin_btn.h"
-#include "controls/pic_btn.h"
-#include "controls/qor_btn.h"
-#include "controls/txt_btn.h"
+#include "controls/qt/bin_btn.h"
+#include "controls/qt/pic_btn.h"
+#include "controls/qt/qor_btn.h"
+#include "controls/qt/txt_btn.h"
 #include "platform/errors.h"
 #include "platform/qt/qt_text.h"
 #include "shell/qt/fonts.h"
