@@ -138,6 +138,10 @@ bool XDesktop::WaitUntilNothingShown(double seconds) {
   return WaitFor(seconds, [&] { return ShownWindowCount() == 0; });
 }
 
+bool XDesktop::WaitUntilNoWindowManager(double seconds) {
+  return WaitFor(seconds, [&] { return !WindowManagerRunning(); });
+}
+
 int XDesktop::MappedOnRootCount() {
   Window root, parent, *children = nullptr;
   unsigned int count = 0;

@@ -67,6 +67,7 @@ class XDesktop {
   bool WaitUntilSelectionEmpty(const char* selection, double seconds = 20);
   // True while the window manager's check window exists.
   bool WindowManagerRunning();
+  bool WaitUntilNoWindowManager(double seconds = 20);
 
   // Requests as a pager or a task bar sends them to the window manager.
   void RequestClose(WindowId window);
