@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "html_text.h"
 #include "report_json.h"
 #include "scatter_labels.h"
 
@@ -25,29 +26,6 @@ img.thumb{max-width:160px;max-height:120px;border:1px solid #999}
 svg text{font-size:11px;fill:#333}.leader{stroke:#999;stroke-width:0.5}
 .note{color:#b00}
 )";
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string Figure(std::optional<double> value, int decimals) {
   return value ? FormatNumber(*value, decimals) : "—";
@@ -153,9 +131,9 @@ std::string Variants(const std::vector<VariantStats>& variants) {
 std::string Responses(const std::vector<ResponseCount>& counts) {
   std::string out;
   for (const ResponseCount& count : counts)
-    out +=
-        (count.response.empty() ? std::string("нет ответа") : "«" + Escape(count.response) + "»") +
-        ": " + std::to_string(count.count) + "<br>";
+    out += (count.response.empty() ? std::string("нет ответа")
+                                   : "«" + HtmlEscape(count.response) + "»") +
+           ": " + std::to_string(count.count) + "<br>";
   return out;
 }
 
@@ -197,8 +175,8 @@ std::string TaskTable(const BankStats& bank, const std::map<int, std::string>* t
 std::string BankSection(const BankStats& bank, const Thumbnails& thumbnails) {
   const bool pictured = bank.subject == thumbnails.subject && bank.comment == thumbnails.comment &&
                         !thumbnails.by_task.empty();
-  return "<section class=\"bank\"><h2>Предмет " + Escape(bank.subject) + ": " +
-         Escape(bank.comment) + "</h2>\n" + Summary(bank) + "<div class=\"charts\">" +
+  return "<section class=\"bank\"><h2>Предмет " + HtmlEscape(bank.subject) + ": " +
+         HtmlEscape(bank.comment) + "</h2>\n" + Summary(bank) + "<div class=\"charts\">" +
          Histogram(bank.histogram) + Scatter(bank) + "</div>\n" +
          TaskTable(bank, pictured ? &thumbnails.by_task : nullptr) + "</section>\n";
 }
@@ -207,7 +185,7 @@ std::string SkippedList(const std::vector<SkippedFile>& skipped) {
   if (skipped.empty()) return "";
   std::string out = "<h2>Пропущенные файлы</h2><ul class=\"skipped\">";
   for (const SkippedFile& file : skipped)
-    out += "<li>" + Escape(file.file) + ": " + Escape(file.reason) + "</li>";
+    out += "<li>" + HtmlEscape(file.file) + ": " + HtmlEscape(file.reason) + "</li>";
   return out + "</ul>\n";
 }
 
