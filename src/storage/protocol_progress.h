@@ -1,6 +1,7 @@
 #pragma once
 // How far a session record has come, so that of two records of one session
 // (the share's and a station's shadow copy) the further one is kept.
+#include <compare>
 #include <cstdint>
 
 namespace kvizor {
