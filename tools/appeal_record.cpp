@@ -6,6 +6,7 @@
 #include "platform/cp1251.h"
 #include "platform/mul_div.h"
 #include "shell/master.h"
+#include "storage/extra_time.h"
 #include "testwindow/scoring.h"
 #include "testwindow/task_order.h"
 
@@ -65,7 +66,9 @@ AppealScore ReadScore(const TManual& record) {
   const std::string clip = ClipSection(s.presented);
   s.counter = record.ReadInteger("Bank", "Counter", 0);
   s.used_ms = record.ReadInteger("Info", "Time", 0);
-  s.maxi_time = record.ReadInteger("Test", "MaxiTime", 0);
+  // The window showed the limit with the participant's extra time.
+  s.limit_minutes =
+      static_cast<int>(SessionLimitMs(record.ReadInteger("Test", "MaxiTime", 0), record) / 60000);
   s.raw_shown = record.ReadInteger("Test", "RawScore", 0) != 0;
   s.final_shown = record.ReadInteger("Test", "FinScore", 0) != 0;
   s.mark = record.ReadInteger(clip, "Mark", 0);

@@ -43,7 +43,7 @@ struct AppealScore {
   int presented = 0;  // clips the result window counted
   int counter = 0;    // tasks of the bank
   std::int64_t used_ms = 0;
-  int maxi_time = 0;         // minutes, 0 without a limit
+  int limit_minutes = 0;     // extra time included; 0 without a limit
   bool raw_shown = false;    // the window showed the correct answers
   bool final_shown = false;  // the window showed the score
   int mark = 0;              // correct answers ("Mark")

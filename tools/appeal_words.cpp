@@ -107,8 +107,8 @@ Lines AppealLegend(bool replayed) {
 Lines ResultWindowLines(const AppealScore& s) {
   return {
       {"Кол-во представленных заданий", ResultLine(s.presented, s.counter, true, true)},
-      {"Кол-во использованных минут",
-       ResultLine(static_cast<int>(s.used_ms / kMinute), s.maxi_time, true, s.maxi_time > 0)},
+      {"Кол-во использованных минут", ResultLine(static_cast<int>(s.used_ms / kMinute),
+                                                 s.limit_minutes, true, s.limit_minutes > 0)},
       {"Количество правильных ответов", ResultLine(s.mark, s.counter, s.raw_shown, true)},
       {"Количество набранных баллов", ResultLine(s.ball, 100, s.final_shown, true)},
   };
