@@ -69,7 +69,7 @@ TEST_F(Pages, PreviewPageDrawsEveryVariantAsTheStationDoes) {
   const std::string page = folder.Path("preview.html");
   const ToolRun run = RunTool({"preview", bank, "--password", "pw", "--html", page});
   ASSERT_EQ(run.code, 0) << run.err;
-  const QImage shot = chromium.Screenshot(page, 1100, 900);
+  const QImage shot = chromium.Screenshot(page, 1100, 1800);
   ASSERT_FALSE(shot.isNull()) << chromium.Errors();
   const auto counts = CountColours(shot, {kBlockColour, kWindowColour});
   EXPECT_GE(counts.at(kBlockColour), 3 * 100 * 50);
