@@ -42,21 +42,20 @@ class X11KeyboardLayoutTest : public QObject {
     QCOMPARE(LayoutNameOfCode("xx"), std::string("00000000"));
   }
 
+  // Its CTest entry starts the display with the layouts "us,ru" (and keeps
+  // them: the server must not reset when setxkbmap leaves), so a switch
+  // that cannot reach Russian is a fault here, not a missing layout.
   void XkbGroupsOfTheDisplay() {
     testing::CountingBeeper beeper;
     X11KeyboardLayouts layouts;
-    const auto start = layouts.ActiveName();
-    if (!start) {
+    if (!layouts.ActiveName()) {
       QVERIFY(!layouts.ActivateNext());
       SwitchLayout(layouts, kRussianLayout);
       QCOMPARE(beeper.count, 1);
       QSKIP("no X display with keyboard layouts");
     }
     SwitchLayout(layouts, kRussianLayout);
-    if (beeper.count == 1) {
-      QCOMPARE(layouts.ActiveName(), start);  // came full circle
-      QSKIP("the display has no Russian layout");
-    }
+    QCOMPARE(beeper.count, 0);
     QCOMPARE(*layouts.ActiveName(), std::string("00000419"));
     SwitchLayout(layouts, kEnglishLayout);
     QCOMPARE(*layouts.ActiveName(), std::string("00000409"));
