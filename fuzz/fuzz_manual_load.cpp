@@ -1,7 +1,9 @@
 // Arbitrary bytes as a serialised store: loading never crashes and gives
-// the store that putting each line in place through Search gives, and a
-// store that keeps to the callers' limits (names without '=' or 0x02, every
-// key line Key=Value) writes bytes that load back to the same store.
+// the store that putting each line in place through Search gives (on inputs
+// of up to 256 lines), and a store that keeps to the callers' limits (names
+// without '=' or 0x02, every key line Key=Value) writes bytes that load back
+// to the same store.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +36,17 @@ void LoadLineByLine(const std::string& bytes, kvizor::TManual& store) {
   }
 }
 
+// The literal rule moves every later line on each insert, so its cost grows
+// with the square of the lines: at a few thousand lines one input would take
+// tens of milliseconds. Any difference between the two loaders shows on a
+// handful of lines, so the comparison is made up to this many.
+constexpr std::ptrdiff_t kLinesCompared = 256;
+
+bool FewLines(const std::string& bytes) {
+  return std::count_if(bytes.begin(), bytes.end(),
+                       [](char c) { return c == '\x01' || c == '\x02'; }) <= kLinesCompared;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.bytes.assign(reinterpret_cast<const char*>(data), size);
   kvizor::TManual manual;
   manual.LoadFromStream(input);
-  kvizor::TManual reference;
-  LoadLineByLine(input.bytes, reference);
-  if (kvizor::fuzz::Serialised(manual) != kvizor::fuzz::Serialised(reference)) std::abort();
+  if (FewLines(input.bytes)) {
+    kvizor::TManual reference;
+    LoadLineByLine(input.bytes, reference);
+    if (kvizor::fuzz::Serialised(manual) != kvizor::fuzz::Serialised(reference)) std::abort();
+  }
   for (int i = 0; i < manual.SectionCount(); ++i) {
     if (manual.SectionName(i).find_first_of("=\x02") != std::string::npos) return 0;
     const kvizor::TFinder& keys = *manual.KeyList(i);

@@ -1,5 +1,6 @@
 #include "storage/masker.h"
 
+#include <charconv>
 #include <utility>
 
 #include "kvizor/installation_settings.h"
@@ -21,7 +22,8 @@ bool MaskBlock(char* buffer, std::int64_t length, const std::string& key, std::i
   if (HashBuffer(kHashSha512, key.data(), key.size(), digest) != kHashOk) return false;
   unsigned char table[kTableSize];
   for (std::int64_t i = 0; i < kTableSize; ++i) {
-    table[i] = static_cast<unsigned char>(std::stoi(digest.substr(2 * i, 2), nullptr, 16));
+    const char* pair = digest.data() + 2 * i;
+    std::from_chars(pair, pair + 2, table[i], 16);
   }
   const std::int64_t origin =
       (start % kTableSize + settings::kMaskOffset % kTableSize) % kTableSize;
