@@ -149,6 +149,7 @@ bool DecodeUncompressed(const std::string& file, const Layout& layout, std::size
                         RgbaImage& out) {
   const auto stride = static_cast<std::size_t>((layout.width * layout.bits + 31) / 32 * 4);
   if (file.size() - offset < stride * static_cast<std::size_t>(out.height)) return false;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
     const std::size_t row = offset + static_cast<std::size_t>(StoredRow(layout, out, y)) * stride;
     for (int x = 0; x < out.width; ++x)
@@ -165,6 +166,7 @@ bool DecodeRunLength(const std::string& file, const Layout& layout, std::size_t 
   // row first; turned over and coloured in place, they cost no more memory
   // than the picture.
   std::vector<std::uint32_t>& pixels = out.pixels;
+  pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   const std::string_view data = std::string_view(file).substr(offset);
   if (!ExpandRle(data, layout.bits, out.width, out.height, pixels)) return false;
   const auto width = static_cast<std::ptrdiff_t>(out.width);
@@ -191,7 +193,8 @@ bool DecodeBitmap(const std::string& file, RgbaImage& image) {
   RgbaImage out;
   out.width = static_cast<int>(layout.width);
   out.height = static_cast<int>(height);
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  // Each decoder allocates the pixels once it knows the file can fill them:
+  // a short uncompressed file stating a large picture costs nothing.
   const bool run_length = layout.compression == kRle8 || layout.compression == kRle4;
   const bool decoded = run_length ? DecodeRunLength(file, layout, offset, out)
                                   : DecodeUncompressed(file, layout, offset, out);
