@@ -64,7 +64,11 @@ std::optional<unsigned char> Cp1251OfUnicode(char32_t code) {
 
 bool IsUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
-    if (!NextCodePoint(text, pos)) return false;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;  // most of any text: no sequence to decode
+    } else if (!NextCodePoint(text, pos)) {
+      return false;
+    }
   }
   return true;
 }
