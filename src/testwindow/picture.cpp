@@ -179,13 +179,13 @@ bool DecodeRunLength(const std::string& file, const Layout& layout, std::size_t 
 
 }  // namespace
 
-bool DecodeBitmap(const std::string& file, RgbaImage& image) {
+bool DecodeBitmap(const std::string& file, RgbaImage& image, std::int64_t max_pixels) {
   image = RgbaImage{};
   Layout layout;
   if (!ReadHeaders(file, layout)) return false;
   const std::int64_t height = layout.height < 0 ? -layout.height : layout.height;
   if (layout.width <= 0 || height == 0 || layout.width > kMaxPictureSide ||
-      height > kMaxPictureSide || layout.width * height > kMaxPicturePixels)
+      height > kMaxPictureSide || layout.width * height > max_pixels)
     return false;
   const std::size_t offset = U32(file, 10);
   if (offset > file.size()) return false;

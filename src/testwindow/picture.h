@@ -17,6 +17,11 @@ struct RgbaImage {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// The largest width or height a task picture may have.
+inline constexpr int kMaxPictureSide = 16384;
+// The largest number of pixels a task picture may have.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{16} << 20;
+
 // Decodes a complete bitmap file (file header, then a core, info, V4 or V5
 // header, masks and palette where present, pixels), bottom-up or top-down:
 // - uncompressed 1, 4, 8, 16 (5-5-5), 24 and 32 bits per pixel;
@@ -26,19 +31,16 @@ struct RgbaImage {
 // Indexed pixels take their colours from the file's palette, an index past
 // it draws black; alpha is ignored, every pixel comes out opaque.
 // Limits: each side at most kMaxPictureSide and the whole at most
-// kMaxPicturePixels pixels, so no file makes the decoder allocate more than
-// 64 MiB or work longer than its size and pixel count allow.
+// `max_pixels` (kMaxPicturePixels unless a caller wants less), so no file
+// makes the decoder allocate more than 64 MiB or work longer than its size
+// and pixel count allow.
 // False for anything else (JPEG/PNG inside, other depths, a truncated
 // file); `image` is then empty.
-bool DecodeBitmap(const std::string& file, RgbaImage& image);
+bool DecodeBitmap(const std::string& file, RgbaImage& image,
+                  std::int64_t max_pixels = kMaxPicturePixels);
 
 // Makes every pixel of the bottom-left pixel's colour fully transparent and
 // all others opaque.
 void MakeBottomLeftTransparent(RgbaImage& image);
-
-// The largest width or height a task picture may have.
-inline constexpr int kMaxPictureSide = 16384;
-// The largest number of pixels a task picture may have.
-inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{16} << 20;
 
 }  // namespace kvizor

@@ -214,6 +214,16 @@ TEST(DecodeBitmapRefuses, DamagedOrForeignFiles) {
   }
 }
 
+TEST(DecodeBitmap, KeepsToTheCallersLowerPixelLimit) {
+  const std::string picture =
+      BuildBitmap({.width = 4, .height = 2, .bits = 24, .rows = {1, 2, 3, 4, 5, 6, 7, 8}});
+  RgbaImage image;
+  EXPECT_TRUE(DecodeBitmap(picture, image, 8));
+  EXPECT_EQ(image.pixels.size(), 8u);
+  EXPECT_FALSE(DecodeBitmap(picture, image, 7));
+  EXPECT_TRUE(image.Empty());
+}
+
 TEST(Transparency, TheBottomLeftColourVanishesEverywhere) {
   // The same red as the bottom-left pixel at the top right, through the palette.
   RgbaImage image;
