@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace kvizor {
@@ -36,6 +37,14 @@ Clock& CurrentClock() {
 
 void SetCurrentClock(Clock* clock) {
   g_override = clock;
+}
+
+std::string NowStamp(char date_separator) {
+  const LocalTime t = CurrentClock().Now();
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4d%c%.2d%c%.2d %.2d:%.2d:%.2d", t.year, date_separator,
+                t.month, date_separator, t.day, t.hour, t.minute, t.second);
+  return text;
 }
 
 }  // namespace kvizor

@@ -2,6 +2,7 @@
 // The clock of the station: a 32-bit millisecond tick that wraps after about
 // 49.7 days (differences are taken modulo 2^32) and the local date and time.
 #include <cstdint>
+#include <string>
 
 namespace kvizor {
 
@@ -21,6 +22,10 @@ class Clock {
 Clock& CurrentClock();
 // Puts a clock in force for tests; nullptr brings back the real one.
 void SetCurrentClock(Clock* clock);
+
+// "YYYY<sep>MM<sep>DD hh:mm:ss" of the current clock's local time: records
+// write it with '.', the session guard with '-'.
+std::string NowStamp(char date_separator);
 
 // Milliseconds from `earlier` to `later`, correct across one wrap of the tick.
 inline std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later) {

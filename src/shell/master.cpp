@@ -1,7 +1,6 @@
 #include "shell/master.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -27,7 +26,7 @@ std::vector<SessionHook*>& Hooks() {
 
 // Counts one more entry into the stage record `section`, stamping the first.
 void EnterStage(TManual& manual, const std::string& section) {
-  if (CountEntry(manual, section) == 0) manual.WriteString(section, "Launch", NowStamp());
+  if (CountEntry(manual, section) == 0) manual.WriteString(section, "Launch", NowStamp('.'));
 }
 
 bool IsStage(std::int32_t stage) {
@@ -35,7 +34,7 @@ bool IsStage(std::int32_t stage) {
 }
 
 void LeaveStage(TManual& manual, const std::string& section) {
-  manual.WriteString(section, "Finish", NowStamp());
+  manual.WriteString(section, "Finish", NowStamp('.'));
 }
 
 }  // namespace
@@ -114,14 +113,6 @@ std::string ClipSection(int n) {
 
 std::string SessionCaption(int host, int user) {
   return FormatText("Сеанс %.3d-%.3d"_cp, host, user);
-}
-
-std::string NowStamp() {
-  const LocalTime t = CurrentClock().Now();
-  char text[64];
-  std::snprintf(text, sizeof text, "%.4d.%.2d.%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
 }
 
 }  // namespace kvizor

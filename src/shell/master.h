@@ -76,7 +76,5 @@ std::string StepSection(int n);  // "Step%.2d"
 std::string ClipSection(int n);  // "Clip_%.3d"
 // "Сеанс 001-017" for station 1 and participant 17: the session windows' caption.
 std::string SessionCaption(int host, int user);
-// Local time as 2005.03.14 09:05:07, whatever the locale.
-std::string NowStamp();
 
 }  // namespace kvizor

@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -52,14 +51,6 @@ class LinuxStationProcess final : public StationProcess {
 
 StationProcess* g_process = nullptr;
 bool g_unguarded_noticed = false;
-
-std::string StartStamp() {
-  const LocalTime t = CurrentClock().Now();
-  char text[64];
-  std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
 
 std::string_view ValueOf(std::string_view line, std::string_view key) {
   if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != '=') return {};
@@ -201,7 +192,7 @@ GuardState SessionGuard::Acquire(const std::string& protocol_path) {
   Release();
   StationProcess& process = CurrentStationProcess();
   guard_path_ = GuardPathOf(protocol_path);
-  self_ = {process.HostName(), process.Pid(), StartStamp(), RandomTag()};
+  self_ = {process.HostName(), process.Pid(), NowStamp('-'), RandomTag()};
   holder_host_.clear();
   for (int round = 0; round < kAcquireRounds; ++round) {
     if (TryCreate()) return state_ = GuardState::kHeld;

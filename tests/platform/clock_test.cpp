@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/test_doubles.h"
+
 namespace kvizor {
 namespace {
 
@@ -37,6 +39,13 @@ TEST(TickCount, KeepsCountingThroughASuspend) {
   offsets << "boottime 100000 0\n" << std::flush;
   if (!offsets) GTEST_SKIP() << "the boot-time offset cannot be set here";
   EXPECT_EXIT(std::exit(TickFollowsBootTime() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(NowStamp, WritesTheLocalTimeWithTheCallersDateSeparator) {
+  testing::FakeClock clock;
+  EXPECT_EQ(NowStamp('.'), "2005.03.14 09:05:07");
+  clock.now = {2026, 12, 31, 23, 59, 0};
+  EXPECT_EQ(NowStamp('-'), "2026-12-31 23:59:00");
 }
 
 }  // namespace

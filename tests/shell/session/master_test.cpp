@@ -19,17 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(MasterNames, SectionsAndStamp) {
+TEST(MasterNames, Sections) {
   EXPECT_EQ(StepSection(0), "Step00");
   EXPECT_EQ(StepSection(31), "Step31");
   EXPECT_EQ(ClipSection(0), "Clip_000");
   EXPECT_EQ(ClipSection(42), "Clip_042");
   EXPECT_EQ(ClipSection(1000), "Clip_1000");
-
-  testing::FakeClock clock;
-  EXPECT_EQ(NowStamp(), "2005.03.14 09:05:07");
-  clock.now = {2026, 12, 31, 23, 59, 0};
-  EXPECT_EQ(NowStamp(), "2026.12.31 23:59:00");
 }
 
 class ChangeStageTest : public ::testing::Test {
