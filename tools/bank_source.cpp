@@ -144,7 +144,7 @@ class Checker {
       canonical.key = rule->key;
       if (rule->kind == Kind::kInteger)  // stored as the station writes numbers: "7", not "+07"
         canonical.value = std::to_string(*ParseWholeNumber(entry.value, INT32_MIN, INT32_MAX));
-      section.values[rule->key] = canonical;
+      section.values[rule->key] = std::move(canonical);
     }
     return section;
   }
@@ -183,7 +183,7 @@ class Checker {
         throw Failure(ini_.Where(task.line) + "задания должны идти подряд: нет [" +
                       TaskSection(expected) + "]");
       ++expected;
-      tasks_.push_back(task);
+      tasks_.push_back(std::move(task));  // the numbers alone are looked at from here on
     }
     for (const auto& [number, variants] : variants_by_number_)
       if (!tasks_by_number_.count(number))
@@ -206,7 +206,7 @@ class Checker {
                         VariantSection(number, next) + "]");
         ++next;
         CheckAnswer(variant);
-        variants_.back().push_back(variant);
+        variants_.back().push_back(std::move(variant));
       }
       if (variants_.back().empty())
         throw Failure(ini_.Where(task.line) + "у задания [" + task.name + "] нет вариантов [" +

@@ -1,6 +1,9 @@
 #include "platform/cp1251.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace kvizor {
 namespace {
@@ -34,8 +37,9 @@ void AppendUtf8(std::string& out, char32_t code) {
 std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(text[pos++]);
   if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || lead > 0xF4 || pos + extra > text.size()) return std::nullopt;
+  // The leading ones of the lead byte count the bytes of the sequence.
+  const int extra = std::countl_one(lead) - 1;
+  if (extra < 1 || extra > 3 || lead > 0xF4 || pos + extra > text.size()) return std::nullopt;
   char32_t code = lead & (0x3F >> extra);
   for (int i = 0; i < extra; ++i) {
     const auto next = static_cast<unsigned char>(text[pos++]);
@@ -43,6 +47,20 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos) {
     code = (code << 6) | (next & 0x3F);
   }
   return code;
+}
+
+// How many bytes at the start of text are ASCII, looked at eight at a time:
+// most of any text is, and a byte at a time costs the most in the fuzzers,
+// where every comparison is traced.
+std::size_t AsciiPrefix(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t pos = 0;
+  for (std::uint64_t word = 0; pos + sizeof word <= text.size(); pos += sizeof word) {
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
 }
 
 }  // namespace
@@ -62,10 +80,14 @@ std::optional<unsigned char> Cp1251OfUnicode(char32_t code) {
   return std::nullopt;
 }
 
+bool IsAscii(std::string_view text) {
+  return AsciiPrefix(text) == text.size();
+}
+
 bool IsUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;  // most of any text: no sequence to decode
+      pos += AsciiPrefix(text.substr(pos));
     } else if (!NextCodePoint(text, pos)) {
       return false;
     }

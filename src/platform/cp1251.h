@@ -15,6 +15,8 @@ std::string Cp1251FromUtf8(std::string_view utf8);
 std::optional<std::string> TryCp1251FromUtf8(std::string_view utf8);
 // Whether the bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view text);
+// Whether every byte is below 0x80.
+bool IsAscii(std::string_view text);
 // CP1251 bytes as UTF-8 text; the unassigned byte 0x98 becomes U+FFFD.
 std::string Utf8FromCp1251(std::string_view cp1251);
 // The Unicode code point of one CP1251 byte (0xFFFD for 0x98).

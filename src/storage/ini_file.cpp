@@ -13,14 +13,15 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-bool IsAscii(std::string_view line) {
-  for (const char c : line) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
+// An entry as a view into the file until its section's count is known.
+struct PendingEntry {
+  std::size_t section = 0;
+  std::string_view key, value;
+  int line = 0;
+};
 
-void ParseLine(std::string_view line, int number, IniText& text) {
+void ParseLine(std::string_view line, int number, IniText& text,
+               std::vector<PendingEntry>& entries) {
   if (line.empty() || line[0] == ';' || line[0] == '#') return;
   if (line.front() == '[') {
     if (line.back() != ']' || line.size() < 3) {
@@ -39,8 +40,23 @@ void ParseLine(std::string_view line, int number, IniText& text) {
     text.faults.push_back({IniFault::kKeyOutsideSection, number, std::string(line)});
     return;
   }
-  text.sections.back().entries.push_back({std::string(TrimBlanks(line.substr(0, eq))),
-                                          std::string(TrimBlanks(line.substr(eq + 1))), number});
+  entries.push_back({text.sections.size() - 1, TrimBlanks(line.substr(0, eq)),
+                     TrimBlanks(line.substr(eq + 1)), number});
+}
+
+// Each section's entries are allocated once, at their count: growing a
+// vector of strings entry by entry cost more than reading the file.
+void StoreEntries(const std::vector<PendingEntry>& pending, IniText& text) {
+  for (std::size_t first = 0; first < pending.size();) {
+    std::size_t end = first;
+    while (end < pending.size() && pending[end].section == pending[first].section) ++end;
+    std::vector<IniEntry>& entries = text.sections[pending[first].section].entries;
+    entries.reserve(end - first);
+    for (; first < end; ++first) {
+      const PendingEntry& entry = pending[first];
+      entries.push_back({std::string(entry.key), std::string(entry.value), entry.line});
+    }
+  }
 }
 
 }  // namespace
@@ -62,19 +78,23 @@ IniText ParseIni(std::string_view bytes) {
   int number = 0;
   int first_not_utf8 = 0;
   bool utf8_beyond_ascii = false;
+  std::vector<PendingEntry> entries;
   while (!bytes.empty()) {
     const auto end = bytes.find('\n');
     const std::string_view raw = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     ++number;
-    if (!IsUtf8(raw)) {
-      text.faults.push_back({IniFault::kNotUtf8, number, std::string(TrimBlanks(raw))});
+    if (IsAscii(raw)) {
+      // the most of any file: nothing to decode
+    } else if (!IsUtf8(raw)) {
+      text.faults.push_back({IniFault::kNotUtf8, number, {}});
       if (first_not_utf8 == 0) first_not_utf8 = number;
-    } else if (!IsAscii(raw)) {
+    } else {
       utf8_beyond_ascii = true;
     }
-    ParseLine(TrimBlanks(raw), number, text);
+    ParseLine(TrimBlanks(raw), number, text, entries);
   }
+  StoreEntries(entries, text);
   text.utf8 = first_not_utf8 == 0;
   if (utf8_beyond_ascii) text.mixed_line = first_not_utf8;
   return text;

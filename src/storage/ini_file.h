@@ -34,7 +34,9 @@ enum class IniFault {
 struct IniFaultAt {
   IniFault fault;
   int line = 0;
-  std::string text;  // the line without its surrounding blanks
+  // The line without its surrounding blanks; empty for kNotUtf8, whose line
+  // is read on as usual and so is named by its number alone.
+  std::string text;
 };
 
 struct IniText {
