@@ -1,6 +1,6 @@
 // A bank's plain header text (its sections, the picture table of Director,
-// Offset and Length included) and the bytes behind it. The target
-// compresses and masks the header itself, so that inputs reach the count
+// Offset and Length included) and the bytes behind it. The target wraps
+// and masks the header itself, so that inputs reach the count
 // budget, the picture table and LoadQues instead of dying at zlib's
 // checksum; every picture that loads is unpacked and decoded as the test
 // window would.
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/errors.h"
 #include "storage/bank.h"
 #include "storage/masker.h"
@@ -39,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string password = input.ConsumeBool() ? "pw" : "";
   const std::string header = input.ConsumeRandomLengthString(size);
   const std::string body = input.ConsumeRemainingBytesAsString();
-  kvizor::TMemoryStream packed;
-  if (!kvizor::CompressBlock(header.data(), header.size(), packed)) return 0;
-  kvizor::MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), password, 0);
-  const std::string bytes = LittleEndian32(packed.Size()) + packed.bytes + body;
+  std::string packed = kvizor::fuzz::StoredZlib(header);
+  kvizor::MaskBlock(packed.data(), static_cast<std::int64_t>(packed.size()), password, 0);
+  const std::string bytes = LittleEndian32(packed.size()) + packed + body;
   kvizor::MemoryBytes file(bytes);
   kvizor::TBank bank;
   try {

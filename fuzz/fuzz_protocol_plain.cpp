@@ -1,10 +1,12 @@
-// A protocol's plain store bytes, compressed and masked by the target as
-// SaveProtocol does: the file must load, and to the store the bytes give
-// when loaded directly.
+// A protocol's plain store bytes, packed and masked by the target as a saved
+// file is (in stored zlib blocks; the compressor has a target of its own):
+// the file must load, and to the store the bytes give when loaded directly.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "fuzz_support.h"
 #include "kvizor/installation_settings.h"
@@ -13,13 +15,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string passphrase = kvizor::settings::kProtocolPassphrase;
-  kvizor::TMemoryStream packed;
-  if (!kvizor::CompressBlock(data, size, packed)) std::abort();
-  if (!kvizor::MaskBlock(packed.bytes.data(), static_cast<std::int64_t>(packed.Size()), passphrase,
-                         0))
+  std::string packed =
+      kvizor::fuzz::StoredZlib(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!kvizor::MaskBlock(packed.data(), static_cast<std::int64_t>(packed.size()), passphrase, 0))
     std::abort();
   kvizor::TManual loaded;
-  if (kvizor::ReadProtocolBytes(loaded, packed.bytes, passphrase) != kvizor::LoadResult::kLoaded)
+  if (kvizor::ReadProtocolBytes(loaded, std::move(packed), passphrase) !=
+      kvizor::LoadResult::kLoaded)
     std::abort();
   kvizor::TMemoryStream plain;
   plain.bytes.assign(reinterpret_cast<const char*>(data), size);

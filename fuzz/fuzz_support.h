@@ -1,12 +1,15 @@
 #pragma once
 // What the fuzz targets share: a scratch folder of their own per process for
-// the checker that looks for picture files, and the store's bytes for
-// comparisons.
+// the checker that looks for picture files, the store's bytes for
+// comparisons, and a cheap zlib wrapping for readers of packed blocks.
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "storage/manual.h"
 
@@ -29,6 +32,31 @@ inline std::string Serialised(const TManual& manual) {
   TMemoryStream stream;
   manual.SaveToStream(stream);
   return stream.bytes;
+}
+
+// The bytes as a zlib stream of stored (uncompressed) blocks, which every
+// inflater reads: a target that only needs a packed block to reach a reader
+// gets one without building a compressor's quarter megabyte of state on
+// every input. The compressor itself is fuzzed by fuzz_block_decompress.
+inline std::string StoredZlib(std::string_view plain) {
+  constexpr std::size_t kMaxBlock = 0xFFFF;
+  std::string out = "\x78\x01";  // deflate, 32 KiB window, no dictionary
+  std::size_t pos = 0;
+  do {
+    const std::size_t length = std::min(kMaxBlock, plain.size() - pos);
+    const std::size_t inverted = ~length & 0xFFFF;
+    out += static_cast<char>(pos + length == plain.size() ? 1 : 0);  // the last block?
+    out += static_cast<char>(length & 0xFF);
+    out += static_cast<char>(length >> 8);
+    out += static_cast<char>(inverted & 0xFF);
+    out += static_cast<char>(inverted >> 8);
+    out.append(plain.substr(pos, length));
+    pos += length;
+  } while (pos < plain.size());
+  const uLong sum = adler32_z(adler32_z(0, nullptr, 0),
+                              reinterpret_cast<const Bytef*>(plain.data()), plain.size());
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((sum >> shift) & 0xFF);
+  return out;
 }
 
 }  // namespace kvizor::fuzz
