@@ -41,7 +41,7 @@ they log in, register, answer a questionnaire, take a timed test of picture
 tasks and see their result. Every step is saved to a protocol file, from
 which an interrupted session resumes on the same station.
 
-The package holds the station with two demonstration test banks, the
+The package holds the station with three demonstration test banks, the
 kvizor-tool companion with which authors build test banks and organisers
 check banks, follow a room and collect results, and an exam-room session in
 which the station is the only program on the screen.")
