@@ -1,7 +1,6 @@
 #include "storage/manual.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace kvizor {
@@ -60,13 +59,14 @@ std::vector<Keyed> OrderByKey(std::size_t count, TextOf text_of) {
   return order;
 }
 
-bool SameKey(const std::string& text, std::string_view key) {
+bool SameKey(std::string_view text, std::string_view key) {
   return CompareKeys(KeyPart(text), key) == 0;
 }
 
+// Views into the loaded bytes: each line becomes a string once, in its place.
 struct ParsedSection {
-  std::string name;
-  std::vector<std::string> lines;  // in the order they came
+  std::string_view name;
+  std::vector<std::string_view> lines;  // in the order they came
 };
 
 // One section per name, in order; a repeated name keeps the first spelling
@@ -74,30 +74,29 @@ struct ParsedSection {
 std::vector<ParsedSection> MergeSections(std::vector<ParsedSection>& sections) {
   std::vector<ParsedSection> merged;
   merged.reserve(sections.size());
-  const auto name_of = [&](std::size_t i) -> const std::string& { return sections[i].name; };
+  const auto name_of = [&](std::size_t i) { return sections[i].name; };
   for (const Keyed& place : OrderByKey(sections.size(), name_of)) {
     ParsedSection& section = sections[place.index];
     if (merged.empty() || !SameKey(merged.back().name, place.key)) {
       merged.push_back(std::move(section));
       continue;
     }
-    std::vector<std::string>& lines = merged.back().lines;
-    lines.insert(lines.end(), std::make_move_iterator(section.lines.begin()),
-                 std::make_move_iterator(section.lines.end()));
+    std::vector<std::string_view>& lines = merged.back().lines;
+    lines.insert(lines.end(), section.lines.begin(), section.lines.end());
   }
   return merged;
 }
 
 // The key lines of one section in order, of equal keys the later.
-std::vector<std::string> KeepLastOfEachKey(std::vector<std::string>& lines) {
-  std::vector<std::string> kept;
+std::vector<std::string_view> KeepLastOfEachKey(const std::vector<std::string_view>& lines) {
+  std::vector<std::string_view> kept;
   kept.reserve(lines.size());
-  const auto line_of = [&](std::size_t i) -> const std::string& { return lines[i]; };
+  const auto line_of = [&](std::size_t i) { return lines[i]; };
   for (const Keyed& place : OrderByKey(lines.size(), line_of)) {
     if (!kept.empty() && SameKey(kept.back(), place.key)) {
-      kept.back() = std::move(lines[place.index]);
+      kept.back() = lines[place.index];
     } else {
-      kept.push_back(std::move(lines[place.index]));
+      kept.push_back(lines[place.index]);
     }
   }
   return kept;
@@ -214,8 +213,9 @@ void TManual::SaveToStream(TMemoryStream& stream) const {
 }
 
 void TManual::LoadFromStream(TMemoryStream& stream) {
-  std::string bytes;
-  if (stream.position < stream.Size()) bytes = stream.bytes.substr(stream.position);
+  std::string_view bytes;
+  if (stream.position < stream.Size())
+    bytes = std::string_view(stream.bytes).substr(stream.position);
   stream.position = stream.Size();
   Clear();
   std::vector<ParsedSection> sections;
@@ -231,11 +231,14 @@ void TManual::LoadFromStream(TMemoryStream& stream) {
   }
   // Sorting once and merging gives what inserting each line through Search
   // would give, without its cost of moving every later line.
-  for (ParsedSection& section : MergeSections(sections)) {
+  std::vector<ParsedSection> merged = MergeSections(sections);
+  Reserve(static_cast<int>(merged.size()));
+  for (ParsedSection& section : merged) {
     auto keys = std::make_unique<TFinder>();
-    for (std::string& line : KeepLastOfEachKey(section.lines))
-      keys->Insert(keys->Count(), std::move(line));
-    Insert(Count(), std::move(section.name), std::move(keys));
+    const std::vector<std::string_view> kept = KeepLastOfEachKey(section.lines);
+    keys->Reserve(static_cast<int>(kept.size()));
+    for (const std::string_view line : kept) keys->Insert(keys->Count(), std::string(line));
+    Insert(Count(), std::string(section.name), std::move(keys));
   }
 }
 

@@ -28,6 +28,8 @@ class TFinder {
   const std::string& Line(int index) const { return lines_[index].text; }
   void SetLine(int index, std::string text) { lines_[index].text = std::move(text); }
   void Insert(int index, std::string text, std::unique_ptr<TFinder> object = nullptr);
+  // Room for `count` lines in all, so that appending them moves none.
+  void Reserve(int count) { lines_.reserve(static_cast<std::size_t>(count)); }
   TFinder* Object(int index) const { return lines_[index].object.get(); }
   // Replaces the attached object and hands back the previous one.
   std::unique_ptr<TFinder> SetObject(int index, std::unique_ptr<TFinder> object);
