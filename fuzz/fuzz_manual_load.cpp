@@ -1,6 +1,6 @@
 // Arbitrary bytes as a serialised store: loading never crashes and gives
 // the store that putting each line in place through Search gives (on inputs
-// of up to 256 lines), and a store that keeps to the callers' limits (names
+// of up to 64 lines), and a store that keeps to the callers' limits (names
 // without '=' or 0x02, every key line Key=Value) writes bytes that load back
 // to the same store.
 #include <algorithm>
@@ -38,9 +38,10 @@ void LoadLineByLine(const std::string& bytes, kvizor::TManual& store) {
 
 // The literal rule moves every later line on each insert, so its cost grows
 // with the square of the lines: at a few thousand lines one input would take
-// tens of milliseconds. Any difference between the two loaders shows on a
+// tens of milliseconds, and inputs of up to 256 lines still cost a third of
+// the target's runs. Any difference between the two loaders shows on a
 // handful of lines, so the comparison is made up to this many.
-constexpr std::ptrdiff_t kLinesCompared = 256;
+constexpr std::ptrdiff_t kLinesCompared = 64;
 
 bool FewLines(const std::string& bytes) {
   return std::count_if(bytes.begin(), bytes.end(),
