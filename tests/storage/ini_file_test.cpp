@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/scratch_dir.h"
 
@@ -36,6 +38,27 @@ TEST(ParseIni, SectionsAndEntriesWithTheirLines) {
   EXPECT_EQ(text.sections[1].entries[1].value, "");
   EXPECT_EQ(text.sections[1].entries[1].line, 8);
   EXPECT_TRUE(text.faults.empty());
+}
+
+// Entries wait until the file is read before they go into their sections;
+// each must still land in the section above it, past empty and repeated ones.
+TEST(ParseIni, EachEntryStaysWithTheSectionAboveIt) {
+  const IniText text = ParseIni(
+      "[a]\nk=1\nm=2\n"
+      "[empty]\n"
+      "[b]\n; a comment\nnot an entry\nk=3\n"
+      "[a]\nk=4\n");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"a", {"1", "2"}}, {"empty", {}}, {"b", {"3"}}, {"a", {"4"}}};
+  ASSERT_EQ(text.sections.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const IniSection& section = text.sections[i];
+    EXPECT_EQ(section.name, expected[i].first) << i;
+    std::vector<std::string> values;
+    for (const IniEntry& entry : section.entries) values.push_back(entry.value);
+    EXPECT_EQ(values, expected[i].second) << section.name << " at " << i;
+  }
+  EXPECT_EQ(text.sections[3].entries.at(0).line, 10);
 }
 
 TEST(ParseIni, LongLinesAreReadWhole) {
