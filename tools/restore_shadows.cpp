@@ -26,11 +26,13 @@ const char* ActionWord(RestoreAction action) {
 }  // namespace
 
 int RunRestoreShadows(const Arguments& argv) {
-  const Args args(argv, {.valued = {"from"}, .min_positional = 1, .max_positional = 1});
+  const Args args(argv, {.valued = {"from"}, .switches = {"missing"}, .min_positional = 1,
+                         .max_positional = 1});
   const std::string& folder = args.Positional()[0];
   const std::string from = args.Value("from").value_or(ShadowFolderOf(folder, ShadowRoot()));
   int copied = 0, failed = 0;
-  for (const RestoreLine& line : RestoreShadows(folder, from)) {
+  for (const RestoreLine& line :
+       RestoreShadows(folder, from, args.Has("missing"), LinuxStationProcess())) {
     copied += line.action == RestoreAction::kCopied;
     failed += line.action == RestoreAction::kFailed;
     std::printf("%s %s: %s\n", ActionWord(line.action), line.name.c_str(), line.reason.c_str());

@@ -21,16 +21,18 @@ std::string ProgressText(const RecordProgress& p) {
 
 // Why the copy at `shadow` should replace the record at `target`, or why
 // not; `copy` says which.
-std::string Judge(const std::string& shadow, const std::string& target, bool& copy) {
+std::string Judge(const std::string& shadow, const std::string& target, bool missing_too,
+                  bool& copy) {
   copy = false;
   TManual kept;
   const LoadResult own = ReadProtocol(kept, shadow, settings::kProtocolPassphrase);
   if (own != LoadResult::kLoaded) return "копия не читается: " + LoadProblem(own);
-  if (IsGuardLive(GuardPathOf(target))) return "сеанс идёт на станции сейчас";
   TManual there;
   const LoadResult found = ReadProtocol(there, target, settings::kProtocolPassphrase);
+  copy = found != LoadResult::kMissing || missing_too;
+  if (found == LoadResult::kMissing)
+    return missing_too ? "в папке его нет" : "в папке его нет (копируется только с --missing)";
   copy = true;
-  if (found == LoadResult::kMissing) return "в папке его нет";
   if (found != LoadResult::kLoaded) return "в папке он не читается: " + LoadProblem(found);
   copy = false;
   if (!IsSameSession(kept, there)) return "в папке под этим именем другой сеанс";
@@ -49,14 +51,21 @@ bool CopyBack(const std::string& shadow, const std::string& target) {
 
 }  // namespace
 
-std::vector<RestoreLine> RestoreShadows(const std::string& folder,
-                                        const std::string& shadow_folder) {
+std::vector<RestoreLine> RestoreShadows(const std::string& folder, const std::string& shadow_folder,
+                                        bool missing_too, StationProcess& process) {
   std::vector<RestoreLine> lines;
   for (const auto& shadow : ProtocolFiles(shadow_folder)) {
     const std::string name = shadow.filename().string();
     const std::string target = folder + "/" + name;
+    // No station may start or go on with the session while its record is
+    // judged and replaced.
+    SessionGuard guard(process);
+    if (guard.Acquire(target) == GuardState::kRefused) {
+      lines.push_back({name, RestoreAction::kLeft, "сеанс идёт на станции сейчас"});
+      continue;
+    }
     bool copy = false;
-    RestoreLine line{name, RestoreAction::kLeft, Judge(shadow.string(), target, copy)};
+    RestoreLine line{name, RestoreAction::kLeft, Judge(shadow.string(), target, missing_too, copy)};
     if (copy)
       line.action =
           CopyBack(shadow.string(), target) ? RestoreAction::kCopied : RestoreAction::kFailed;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/station_process.h"
+
 namespace kvizor::tool {
 
 enum class RestoreAction { kCopied, kLeft, kFailed };
@@ -17,11 +19,14 @@ struct RestoreLine {
 };
 
 // Copies the protocol files of `shadow_folder` into `folder` where the
-// folder has no readable record of that session or one that has come less
-// far (stage, then clip, then test time); leaves the rest, and copies of
-// sessions that run on a station now. One line per copy, in name order.
-// Throws Failure when `shadow_folder` cannot be listed.
-std::vector<RestoreLine> RestoreShadows(const std::string& folder,
-                                        const std::string& shadow_folder);
+// folder holds an unreadable record under that name or a record of the same
+// session (by its id) that has come less far (stage, then clip, then test
+// time); where it has no record at all only with `missing_too`, since an
+// emptied folder would otherwise get back every earlier day. Each copy is
+// made holding the session's guard; a session that runs on a station now is
+// left. One line per copy, in name order. Throws Failure when
+// `shadow_folder` cannot be listed.
+std::vector<RestoreLine> RestoreShadows(const std::string& folder, const std::string& shadow_folder,
+                                        bool missing_too, StationProcess& process);
 
 }  // namespace kvizor::tool

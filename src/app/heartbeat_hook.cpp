@@ -1,14 +1,29 @@
 #include "app/heartbeat_hook.h"
 
+#include <QApplication>
+#include <QDialog>
+
 #include "platform/qt/guarded.h"
+#include "shell/share_notices.h"
 
 namespace kvizor {
+namespace {
 
-// Every second: the guard itself decides when its next rewrite is due.
+// The session's windows are dialogs each in a loop of its own; ending them
+// ends their loops, and the stage loop then finds the session over.
+void CloseSessionWindows() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+      dialog->done(QDialog::Rejected);
+}
+
+}  // namespace
+
+// Every second: the worker keeps the guard and the share; this only hears it.
 HeartbeatHook::HeartbeatHook() {
   timer_.setInterval(1000);
   GuardedConnect(&timer_, &QTimer::timeout, &timer_, [] {
-    if (Master != nullptr) Master->Storage.Guard().Beat();
+    if (Master != nullptr && !Master->MovedAway && HearShare(*Master)) CloseSessionWindows();
   });
 }
 

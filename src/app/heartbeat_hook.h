@@ -1,8 +1,8 @@
 #pragma once
-// The session hook that keeps the session's guard alive. Its timer is the
+// The session hook that hears the station's share worker. Its timer is the
 // application's own, so the nested loops of every modal window and box run
-// it too: the guard is rewritten while an examinee ponders a question box
-// as much as while they answer tasks.
+// it too: an outage is told and a session taken over elsewhere ends while
+// an examinee ponders a question box as much as while they answer tasks.
 #include <QTimer>
 
 #include "shell/master.h"

@@ -13,6 +13,10 @@
 #include "shell/qt/desktop.h"
 #include "shell/qt/msg_box.h"
 #include "shell/session.h"
+#include "storage/station_share.h"
+
+#include <chrono>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
   const kvizor::StartMode mode = kvizor::ReadStartMode(argc, argv);
@@ -52,5 +56,8 @@ int main(int argc, char** argv) {
       mode.exam_session ? kvizor::ExitGuessing::kBackedOff : kvizor::ExitGuessing::kFree);
   desktop.exec();
   kvizor::UnregisterStationHooks();
+  // Records still on their way to a share that hangs stay in the shadow
+  // copies; the program ends without waiting for that share.
+  if (!kvizor::TheStationShare().writer.Stop(std::chrono::seconds(2))) std::_Exit(0);
   return 0;
 }

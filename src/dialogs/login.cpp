@@ -18,6 +18,7 @@
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"
+#include "storage/session_events.h"
 #include "storage/station_conf.h"
 
 namespace kvizor {
@@ -127,13 +128,6 @@ void RemoveIfEmpty(const std::string& path) {
   if (IsEmptyFile(path)) std::filesystem::remove(path, error);
 }
 
-// A new session for these numbers: the file did not exist, or it is the
-// empty file of a login that was cut off before its first save and so
-// holds no session to resume.
-bool StartsNewProtocol(const std::string& path) {
-  return CreateNewFile(path) || IsEmptyFile(path);
-}
-
 }  // namespace
 
 LoginPlaces StationPlaces() {
@@ -172,7 +166,7 @@ void LoginLogic::Create() {
   if (banks_.size() == 1) view_.SelectTest(0);
   if (view_.SelectedTest() == 0) view_.Focus(LoginControl::kPass);
 
-  RemoveAbandonedTemporaries(places_.current_dir);
+  RemoveAbandonedFiles(places_.current_dir, master_.Storage.Station().process);
   std::vector<std::string> protocols;
   for (const std::string& name : ListFiles(places_.current_dir, ".p"))
     protocols.push_back(StemOf(name));
@@ -248,23 +242,40 @@ void LoginLogic::ReadNumbers() {
       AddTrailingSeparator(places_.current_dir) + ProtocolName(master_.Host, master_.User) + ".p";
 }
 
-// The share's record, or this station's shadow copy of it where that one
-// has come further: a station stopped while the share was away resumes with
-// every answer it saved meanwhile.
-void LoginLogic::LoadFurtherRecord() {
-  if (!master_.LoadProtocol(master_.ProtFile, settings::kProtocolPassphrase))
-    RaiseCannot("открыть файл"_cp, Shown(master_.ProtFile));
-  const std::string shadow_path = master_.Storage.ShadowOf(master_.ProtFile);
-  TManual shadow;
-  if (shadow_path.empty() || !LoadProtocol(shadow, shadow_path, settings::kProtocolPassphrase) ||
-      !IsSameSession(shadow, master_.Manual) || ProgressOf(shadow) <= ProgressOf(master_.Manual))
-    return;
-  master_.LoadProtocol(shadow_path, settings::kProtocolPassphrase);
+// This station's shadow copy of the session's record, when it loads and is
+// of these numbers.
+bool LoginLogic::LoadShadow(TManual& shadow) const {
+  const std::string path = master_.Storage.ShadowOf(master_.ProtFile);
+  return !path.empty() && LoadProtocol(shadow, path, settings::kProtocolPassphrase) &&
+         shadow.ReadInteger("Info", "Host", 0) == master_.Host &&
+         shadow.ReadInteger("Info", "User", 0) == master_.User;
 }
 
-bool LoginLogic::ResumeSession() {
+// The share's record, or this station's shadow copy of it where that one
+// has come further: a station stopped while the share was away resumes with
+// every answer it saved meanwhile. A share whose file is empty or does not
+// load (it was full, or cut off in the middle) gives way to the shadow copy;
+// a file that is missing altogether never brings one back.
+SessionStart LoginLogic::LoadRecord() {
+  const std::string& path = master_.ProtFile;
+  if (CreateNewFile(path)) return SessionStart::kNew;
+  const bool empty = IsEmptyFile(path);
+  const bool on_share = !empty && master_.LoadProtocol(path, settings::kProtocolPassphrase);
+  TManual shadow;
+  const bool has_shadow = LoadShadow(shadow);
+  if (!on_share && !has_shadow) {
+    if (empty) return SessionStart::kNew;
+    RaiseCannot("открыть файл"_cp, Shown(path));
+  }
+  if (on_share && (!has_shadow || !IsSameSession(shadow, master_.Manual) ||
+                   ProgressOf(shadow) <= ProgressOf(master_.Manual)))
+    return SessionStart::kFromShare;
+  master_.LoadProtocol(master_.Storage.ShadowOf(path), settings::kProtocolPassphrase);
+  return SessionStart::kFromShadow;
+}
+
+bool LoginLogic::ConfirmResume() {
   TManual& store = master_.Manual;
-  LoadFurtherRecord();
   const std::string head = "Обнаружен одноимённый файл\n"_cp + Shown(master_.ProtFile) + "\n";
   if (store.ReadInteger("Bank", "Subject", 0) != master_.Bank.Subject)
     RaiseError(head + "с другим кодом предмета."_cp);
@@ -292,19 +303,40 @@ void LoginLogic::EnterRecordedStage(bool created) {
 // A second station set up with the same numbers may be running this
 // session now; only one of them may write its record.
 void LoginLogic::GuardSession() {
-  SessionGuard& guard = master_.Storage.Guard();
-  const GuardState state = guard.Acquire(master_.ProtFile);
-  if (state == GuardState::kRefused) {
-    const std::string host = guard.HolderHost().empty() ? "?" : guard.HolderHost();
-    RaiseError("Сеанс "_cp + ProtocolName(master_.Host, master_.User) +
-               " уже идёт на другой станции ("_cp + Cp1251FromUtf8(host) + ")."_cp);
-  }
+  SessionStorage& storage = master_.Storage;
+  if (storage.Acquire(master_.ProtFile) != GuardState::kRefused) return;
+  const std::string host = storage.HolderHost().empty() ? "?" : storage.HolderHost();
+  std::string refusal = "Сеанс "_cp + ProtocolName(master_.Host, master_.User) +
+                        " уже идёт на другой станции ("_cp + Cp1251FromUtf8(host) + ")."_cp;
+  if (const auto seconds = storage.SecondsUntilFree())
+    refusal += FormatText("\nТа станция молчит: если она выключена, сеанс можно будет\n"
+                          "продолжить здесь через %d с."_cp,
+                          std::max(*seconds, 1));
+  RaiseError(refusal);
+}
+
+// The session's id names it in its guard, its shadow copy and its record;
+// a record from before ids gets one now. The record's log says how the
+// session came to run here.
+void LoginLogic::NoteSessionStart(SessionStart start) {
+  TManual& store = master_.Manual;
+  if (SessionIdOf(store).empty()) store.WriteString("Info", "Session", NewSessionId());
+  SessionStorage& storage = master_.Storage;
+  storage.NameSession(SessionIdOf(store));
+  const std::string host = storage.Station().process.Self().host;
+  if (storage.State() == GuardState::kHeld && !storage.HolderHost().empty())
+    AddEvent(store, host, GuardTakenOverEvent(storage.HolderHost()));
+  AddEvent(store, host,
+           start == SessionStart::kNew          ? SessionStartedEvent()
+           : start == SessionStart::kFromShadow ? ResumedFromShadowEvent()
+                                                : ResumedFromShareEvent());
 }
 
 // Told once the session is under way: a login that fails anyway has its own
 // message, and the organiser needs this one only for sessions that run.
 void LoginLogic::NoteUnguardedSession() {
-  if (master_.Storage.Guard().State() == GuardState::kUnguarded && FirstUnguardedNotice())
+  SessionStorage& storage = master_.Storage;
+  if (storage.State() == GuardState::kUnguarded && storage.Station().unguarded_notice.First())
     InfoBox("Папка протоколов не даёт защитить сеанс от второй станции\nс теми же номерами:\n"_cp +
             Shown(places_.current_dir) + "\nСеансы на этой станции идут без такой защиты."_cp);
 }
@@ -316,20 +348,21 @@ void LoginLogic::AcceptClick() {
   GuardSession();
   // Only a session that goes on keeps its guard: a refused login, a "Нет"
   // to the resume question and a failed start all let it go.
-  SessionGuard& guard = master_.Storage.Guard();
+  SessionStorage& storage = master_.Storage;
   try {
-    const bool created = StartsNewProtocol(master_.ProtFile);
-    if (created) {
+    const SessionStart start = LoadRecord();
+    if (start == SessionStart::kNew) {
       WriteNewRecord(master_);
       RecordExtraTime(master_, extra_time);
-    } else if (!ResumeSession()) {
-      guard.Release();
+    } else if (!ConfirmResume()) {
+      storage.Release();
       return;
     }
+    NoteSessionStart(start);
     view_.EmptyClipboard();
-    EnterRecordedStage(created);
+    EnterRecordedStage(start == SessionStart::kNew);
   } catch (...) {
-    guard.Release();
+    storage.Release();
     throw;
   }
   NoteUnguardedSession();

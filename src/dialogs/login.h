@@ -9,6 +9,7 @@
 namespace kvizor {
 
 class TMaster;
+class TManual;
 
 enum class LoginControl { kTest, kPass, kHost, kUser, kReport, kAccept, kCancel };
 enum class LoginField { kPass, kHost, kUser };
@@ -54,6 +55,9 @@ NumberProposal ProposeNumbers(const std::vector<std::string>& names,
 bool IsServableBank(const class TBank& bank);
 inline constexpr int kMaxBankTasks = 1024;
 
+// Where a session that a login lets in comes from.
+enum class SessionStart { kNew, kFromShare, kFromShadow };
+
 class LoginLogic {
  public:
   LoginLogic(TMaster& master, LoginView& view, LoginPlaces places)
@@ -72,10 +76,11 @@ class LoginLogic {
   void OpenBank();
   void ReadNumbers();
   void GuardSession();
+  bool LoadShadow(TManual& shadow) const;
+  SessionStart LoadRecord();
+  bool ConfirmResume();
+  void NoteSessionStart(SessionStart start);
   void NoteUnguardedSession();
-  void LoadFurtherRecord();
-  bool ResumeSession();
-  void StartSession();
   void EnterRecordedStage(bool created);
 
   TMaster& master_;

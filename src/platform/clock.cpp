@@ -6,7 +6,7 @@
 namespace kvizor {
 namespace {
 
-class SystemClock final : public Clock {
+class MachineClock final : public Clock {
  public:
   // The boot-time clock keeps counting while the machine sleeps, so a
   // closed lid does not stop a time limit.
@@ -30,9 +30,13 @@ Clock* g_override = nullptr;
 
 }  // namespace
 
+Clock& SystemClock() {
+  static MachineClock real;
+  return real;
+}
+
 Clock& CurrentClock() {
-  static SystemClock real;
-  return g_override ? *g_override : real;
+  return g_override ? *g_override : SystemClock();
 }
 
 void SetCurrentClock(Clock* clock) {

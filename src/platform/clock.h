@@ -20,6 +20,9 @@ class Clock {
 
 // The clock in force; the real one unless a test put its own in place.
 Clock& CurrentClock();
+// The machine's own clock, whatever a test put in force: for what outlives
+// a test's clock, such as the station's worker thread.
+Clock& SystemClock();
 // Puts a clock in force for tests; nullptr brings back the real one.
 void SetCurrentClock(Clock* clock);
 

@@ -63,6 +63,11 @@ class LauncherState {
   std::int32_t exit_count_ = 0;
 };
 
+// The launcher's line for records that have not reached the protocol
+// folder yet, so that the organiser does not switch the station off:
+// "Ждут папку протоколов: 2 сеанса"; empty when none wait.
+std::string WaitingSessionsText(int sessions);
+
 // The logo's next top-left corner inside its frame: 9..224 across, 9..128
 // down.
 struct LogoPlace {

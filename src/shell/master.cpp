@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "kvizor/installation_settings.h"
-#include "platform/boxes.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
 #include "platform/format_text.h"
 #include "storage/masker.h"
-#include "storage/shadow_copy.h"
 
 namespace kvizor {
 
@@ -65,7 +63,8 @@ TMaster::HookScope::~HookScope() {
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)->Remove();
 }
 
-TMaster::TMaster() : Storage(ShadowRoot()) {}
+TMaster::TMaster() : TMaster(TheStationShare()) {}
+TMaster::TMaster(StationShare& share) : Storage(share) {}
 TMaster::~TMaster() = default;
 
 void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
@@ -80,7 +79,6 @@ void TMaster::ChangeStage(std::int32_t from, std::int32_t to) {
   const SaveOutcome saved = SaveProtocol(ProtFile, settings::kProtocolPassphrase);
   if (saved == SaveOutcome::kLost) RaiseCannot("сохранить файл"_cp, Cp1251FromUtf8(ProtFile));
   Stage = to;
-  if (Storage.NoticeOutage()) ErrorBox(SaveFailureText(ProtFile));
 }
 
 SaveOutcome TMaster::SaveProtocol(const std::string& path, const std::string& passphrase) {

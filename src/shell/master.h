@@ -7,6 +7,7 @@
 #include "storage/bank.h"
 #include "storage/manual.h"
 #include "storage/session_storage.h"
+#include "storage/station_share.h"
 
 namespace kvizor {
 
@@ -35,7 +36,10 @@ class TMaster {
   } hooks_;
 
  public:
+  // The session's records go through the station's share and shadows:
+  // its own, or one a test makes.
   TMaster();
+  explicit TMaster(StationShare& share);
   ~TMaster();
   TMaster(const TMaster&) = delete;
   TMaster& operator=(const TMaster&) = delete;
@@ -52,11 +56,13 @@ class TMaster {
   std::int32_t Jump = 0;
   // The protocol file's guard and the station's shadow copies of it.
   SessionStorage Storage;
+  // The session went on at another station: it ends here without a result.
+  bool MovedAway = false;
 
   // Records the move from stage `from` to `to`; for `to` > 0 saves the
-  // protocol file and makes `to` current. A save that reached only the
-  // shadow copy still moves on, since nothing is lost; the examinee hears
-  // of the outage once. Raises "Не могу сохранить файл" when neither took it.
+  // protocol file and makes `to` current. A save on the station's disk
+  // moves on while the share catches up. Raises "Не могу сохранить файл"
+  // when neither took it.
   void ChangeStage(std::int32_t from, std::int32_t to);
   // Write and read the session store as the protocol file.
   SaveOutcome SaveProtocol(const std::string& path, const std::string& passphrase);

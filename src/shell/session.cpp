@@ -53,9 +53,10 @@ void RunGuarded(StageWindows& windows) {
   windows.ShowLogin();
   if (Master->Stage == 0) return;
   RunStageLoop(windows);
-  // The record is complete; the result window only reads it.
-  Master->Storage.Guard().Release();
-  ShowOutcome(windows);
+  // The record is complete; the result window only reads it. Its guard
+  // goes once the record is on the share.
+  Master->Storage.Release();
+  if (!Master->MovedAway) ShowOutcome(windows);
 }
 
 }  // namespace

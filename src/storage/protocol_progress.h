@@ -3,6 +3,7 @@
 // (the share's and a station's shadow copy) the further one is kept.
 #include <compare>
 #include <cstdint>
+#include <string>
 
 namespace kvizor {
 
@@ -19,10 +20,16 @@ struct RecordProgress {
 
 RecordProgress ProgressOf(const TManual& record);
 
-// Both records stem from one session: the first start stamped in [Step00]
-// Launch is the same. A later session under the same numbers (the share's
-// files collected and the folder used again) is another session, however
-// far either has come.
+// Both records stem from one session: the same id, drawn when the session
+// was made, or for records without one the same first start stamped in
+// [Step00] Launch. A later session under the same numbers (the share's files
+// collected and the folder used again) is another session, however far
+// either has come.
 bool IsSameSession(const TManual& a, const TManual& b);
+
+// The session's id ([Info] Session), or empty for a record without one.
+std::string SessionIdOf(const TManual& record);
+// A fresh id: 32 hexadecimal digits.
+std::string NewSessionId();
 
 }  // namespace kvizor

@@ -1,13 +1,14 @@
 #include "storage/session_guard.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <thread>
 
 #include "platform/clock.h"
 #include "storage/read_only_file.h"
@@ -20,37 +21,14 @@ namespace {
 
 // A guard file is a few short lines; anything longer is not one.
 constexpr std::int64_t kMaxGuardFile = 4096;
-// Rounds of "create, else judge the holder and take over" before giving
-// up: each lost round means another station has just won the guard.
-constexpr int kAcquireRounds = 4;
-
-class LinuxStationProcess final : public StationProcess {
- public:
-  std::string HostName() override {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) return "?";
-    return name;
-  }
-  std::int64_t Pid() override { return ::getpid(); }
-  bool IsAlive(std::int64_t pid) override {
-    // EPERM: the process exists but belongs to another user.
-    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
-    return !IsZombie(pid);
-  }
-
- private:
-  // A killed station whose parent has not collected it yet still answers
-  // kill(); its state letter in /proc tells it is gone.
-  static bool IsZombie(std::int64_t pid) {
-    std::string stat;
-    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
-    const std::size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
-  }
-};
-
-StationProcess* g_process = nullptr;
-bool g_unguarded_noticed = false;
+// Rounds of "create, else judge the holder and take over". A round lost to
+// another station's claim waits a moment for that station to finish its
+// takeover; the bound only stops a share that never settles.
+constexpr int kAcquireRounds = 40;
+constexpr auto kClaimWait = std::chrono::milliseconds(100);
+// A claim left by a station that died in the middle of a takeover; after
+// this long by the share's clock it no longer stands in anyone's way.
+constexpr double kAbandonedClaimSeconds = 30;
 
 std::string_view ValueOf(std::string_view line, std::string_view key) {
   if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != '=') return {};
@@ -58,7 +36,7 @@ std::string_view ValueOf(std::string_view line, std::string_view key) {
 }
 
 // kLoaded with the holder, kMissing when there is no guard, anything else
-// when the share does not answer.
+// when the share does not answer or the file cannot be read.
 LoadResult ReadHolder(const std::string& path, GuardHolder& holder) {
   std::string text;
   const LoadResult result = ReadSmallFile(path, kMaxGuardFile, text);
@@ -84,13 +62,6 @@ bool CreateExclusive(const std::string& path, const std::string& text) {
   return true;
 }
 
-// What this station's earlier session left behind, when a release could
-// not reach the share: this process runs one session at a time.
-bool IsOwnLeftover(const GuardHolder& holder) {
-  StationProcess& process = CurrentStationProcess();
-  return holder.host == process.HostName() && holder.pid == process.Pid();
-}
-
 // Another station took the guard over between our look and our rename: its
 // fresh guard goes back in place. A link does not replace a guard that a
 // third station has made meanwhile; that one then stands, and the station
@@ -103,10 +74,6 @@ void PutBack(const std::string& moved, const std::string& guard) {
   // A file system without hard links.
   std::rename(moved.c_str(), guard.c_str());
 }
-
-// A claim left by a station that died in the middle of a takeover; after
-// this long by the share's clock it no longer stands in anyone's way.
-constexpr double kAbandonedClaimSeconds = 30;
 
 // The claim's name carries the stale guard's token, which comes from a file
 // on the share: only its hexadecimal digits go into a file name.
@@ -122,19 +89,59 @@ void RemoveAbandonedClaim(const std::string& claim) {
   if (age && *age > kAbandonedClaimSeconds) ::unlink(claim.c_str());
 }
 
+// The guard at `path` is still the stale one judged before: the same token,
+// or for a guard that could not be read, still unreadable and still old.
+bool IsStill(const std::string& path, const GuardHolder& stale, bool readable) {
+  GuardHolder holder;
+  const LoadResult read = ReadHolder(path, holder);
+  if (readable) return read == LoadResult::kLoaded && holder.token == stale.token;
+  const auto age = AgeOf(path);
+  return read != LoadResult::kLoaded && read != LoadResult::kMissing && age && *age > kStaleSeconds;
+}
+
 // Moves the guard away when it is still the stale one; the claim keeps every
 // other station from removing it meanwhile.
-bool MoveAwayIfStill(const std::string& guard, const GuardHolder& stale) {
-  GuardHolder holder;
-  if (ReadHolder(guard, holder) != LoadResult::kLoaded || holder.token != stale.token) return false;
+bool MoveAwayIfStill(const std::string& guard, const GuardHolder& stale, bool readable) {
+  if (!IsStill(guard, stale, readable)) return false;
   const std::string moved = guard + "." + RandomTag() + ".stale";
   if (std::rename(guard.c_str(), moved.c_str()) != 0) return false;
-  if (ReadHolder(moved, holder) == LoadResult::kLoaded && holder.token != stale.token) {
+  GuardHolder holder;
+  if (readable && ReadHolder(moved, holder) == LoadResult::kLoaded &&
+      holder.token != stale.token) {
     PutBack(moved, guard);
     return false;
   }
   ::unlink(moved.c_str());
   return true;
+}
+
+// Reads the guard through `fd` from its start.
+bool ReadThrough(int fd, std::string& text) {
+  char buffer[kMaxGuardFile];
+  std::size_t length = 0;
+  while (length < sizeof buffer) {
+    const ssize_t got = ::pread(fd, buffer + length, sizeof buffer - length,
+                                static_cast<off_t>(length));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  text.assign(buffer, length);
+  return true;
+}
+
+bool RewriteThrough(int fd, const std::string& text, std::size_t old_length) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put =
+        ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  // Only a longer old text is cut back, after the new one is in place.
+  return old_length <= text.size() || ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
 }
 
 }  // namespace
@@ -144,75 +151,82 @@ std::string GuardPathOf(const std::string& protocol_path) {
 }
 
 std::string GuardText(const GuardHolder& holder) {
-  return "host=" + holder.host + "\npid=" + std::to_string(holder.pid) + "\nstart=" + holder.start +
-         "\ntoken=" + holder.token + "\n";
+  const ProcessIdentity& p = holder.process;
+  std::string text = "host=" + p.host + "\nboot=" + p.boot + "\npidns=" + p.pidns +
+                     "\npid=" + std::to_string(p.pid) + "\npstart=" + p.pstart +
+                     "\nstart=" + holder.start + "\ntoken=" + holder.token + "\n";
+  if (!holder.session.empty()) text += "session=" + holder.session + "\n";
+  return text;
 }
 
 GuardHolder ParseGuardText(std::string_view text) {
   GuardHolder holder;
+  ProcessIdentity& p = holder.process;
   while (!text.empty()) {
     const auto end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (const auto v = ValueOf(line, "host"); !v.empty()) holder.host = v;
-    if (const auto v = ValueOf(line, "start"); !v.empty()) holder.start = v;
-    if (const auto v = ValueOf(line, "token"); !v.empty()) holder.token = v;
+    for (auto [key, field] : {std::pair{"host", &p.host}, {"boot", &p.boot}, {"pidns", &p.pidns},
+                              {"pstart", &p.pstart}, {"start", &holder.start},
+                              {"token", &holder.token}, {"session", &holder.session}})
+      if (const auto v = ValueOf(line, key); !v.empty()) *field = v;
     if (const auto v = ValueOf(line, "pid"); !v.empty())
-      holder.pid = std::strtoll(std::string(v).c_str(), nullptr, 10);
+      p.pid = std::strtoll(std::string(v).c_str(), nullptr, 10);
   }
   return holder;
 }
 
-StationProcess& CurrentStationProcess() {
-  static LinuxStationProcess linux_process;
-  return g_process != nullptr ? *g_process : linux_process;
-}
-
-void SetCurrentStationProcess(StationProcess* process) {
-  g_process = process;
-}
-
-bool IsHolderGone(const GuardHolder& holder, std::optional<double> age) {
-  StationProcess& process = CurrentStationProcess();
-  if (holder.host == process.HostName() && holder.pid > 0 && !process.IsAlive(holder.pid))
+bool IsHolderGone(const GuardHolder& holder, std::optional<double> age, StationProcess& process) {
+  if (holder.process.SameMachineAs(process.Self()) &&
+      !process.IsAlive(holder.process.pid, holder.process.pstart))
     return true;
   return age && *age > kStaleSeconds;
 }
 
-bool IsGuardLive(const std::string& guard_path) {
+bool IsGuardLive(const std::string& guard_path, StationProcess& process) {
   GuardHolder holder;
   const LoadResult result = ReadHolder(guard_path, holder);
   if (result == LoadResult::kMissing) return false;
-  // A guard that cannot be read may well be live; nothing of it is touched.
-  if (result != LoadResult::kLoaded) return true;
-  return !IsHolderGone(holder, AgeOf(guard_path));
+  const auto age = AgeOf(guard_path);
+  if (result != LoadResult::kLoaded) return !age || *age <= kStaleSeconds;
+  return !IsHolderGone(holder, age, process);
 }
 
 GuardState SessionGuard::Acquire(const std::string& protocol_path) {
   Release();
-  StationProcess& process = CurrentStationProcess();
   guard_path_ = GuardPathOf(protocol_path);
-  self_ = {process.HostName(), process.Pid(), NowStamp('-'), RandomTag()};
+  self_ = {process_.Self(), NowStamp('-'), RandomTag(), ""};
   holder_host_.clear();
+  seconds_until_free_.reset();
   for (int round = 0; round < kAcquireRounds; ++round) {
     if (TryCreate()) return state_ = GuardState::kHeld;
     if (errno != EEXIST) return state_ = GuardState::kUnguarded;
     GuardHolder holder;
     const LoadResult read = ReadHolder(guard_path_, holder);
     if (read == LoadResult::kMissing) continue;  // released meanwhile
-    if (read != LoadResult::kLoaded) return state_ = GuardState::kUnguarded;
-    holder_host_ = holder.host;
-    if (!IsOwnLeftover(holder) && !IsHolderGone(holder, AgeOf(guard_path_)))
+    const bool readable = read == LoadResult::kLoaded;
+    const auto age = AgeOf(guard_path_);
+    // This very process left it, when a release could not reach the share.
+    const bool own = readable && holder.process.SameProcessAs(self_.process);
+    const bool gone = readable ? IsHolderGone(holder, age, process_) : age && *age > kStaleSeconds;
+    if (!own && !gone) {
+      NoteRefusal(holder, age);
       return state_ = GuardState::kRefused;
-    if (TryTakeOver(holder)) return state_ = GuardState::kHeld;
+    }
+    if (TryTakeOver(holder, readable)) return state_ = GuardState::kHeld;
+    std::this_thread::sleep_for(kClaimWait);
   }
   return state_ = GuardState::kRefused;
 }
 
+void SessionGuard::NoteRefusal(const GuardHolder& holder, std::optional<double> age) {
+  holder_host_ = holder.process.host;
+  if (age && *age >= kSilentSeconds)
+    seconds_until_free_ = static_cast<int>(std::ceil(kStaleSeconds - *age));
+}
+
 bool SessionGuard::TryCreate() {
-  if (!CreateExclusive(guard_path_, GuardText(self_))) return false;
-  last_beat_ = CurrentClock().TickCount();
-  return true;
+  return CreateExclusive(guard_path_, GuardText(self_));
 }
 
 // Of several stations that judged one guard stale, only the one whose
@@ -221,14 +235,15 @@ bool SessionGuard::TryCreate() {
 // guard was seen to be still the stale one: a rename alone would just as
 // well move a fresh guard that another station made a moment before, and
 // two stations would each believe they hold the session.
-bool SessionGuard::TryTakeOver(const GuardHolder& stale) {
+bool SessionGuard::TryTakeOver(const GuardHolder& stale, bool readable) {
   const std::string claim = ClaimPathOf(guard_path_, stale.token);
   if (!CreateExclusive(claim, GuardText(self_))) {
     RemoveAbandonedClaim(claim);
     return false;
   }
-  const bool taken = MoveAwayIfStill(guard_path_, stale) && TryCreate();
+  const bool taken = MoveAwayIfStill(guard_path_, stale, readable) && TryCreate();
   ::unlink(claim.c_str());
+  if (taken) holder_host_ = stale.process.host;
   return taken;
 }
 
@@ -237,47 +252,45 @@ bool SessionGuard::StillOurs() const {
   return ReadHolder(guard_path_, holder) == LoadResult::kLoaded && holder.token == self_.token;
 }
 
-void SessionGuard::Beat() {
-  if (state_ != GuardState::kHeld) return;
-  const std::uint32_t now = CurrentClock().TickCount();
-  if (TicksBetween(last_beat_, now) < kHeartbeatMs) return;
-  last_beat_ = now;
-  GuardHolder holder;
-  const LoadResult read = ReadHolder(guard_path_, holder);
-  if (read == LoadResult::kMissing) {
-    // Removed by hand while the session runs: it is put back.
-    TryCreate();
-  } else if (read == LoadResult::kLoaded && holder.token != self_.token) {
-    state_ = GuardState::kLost;
-    holder_host_ = holder.host;
-  } else if (read == LoadResult::kLoaded) {
-    Write();
-  }
-  // Otherwise the share does not answer; the next beat tries again.
+void SessionGuard::NameSession(const std::string& session_id) {
+  self_.session = session_id;
+  Beat(false);
 }
 
-// Rewriting the guard in place has the server stamp it with its own time.
-void SessionGuard::Write() {
-  const int fd = ::open(guard_path_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  const std::string text = GuardText(self_);
-  WriteAll(fd, text.data(), text.size());
+BeatResult SessionGuard::Beat(bool after_gap) {
+  if (state_ == GuardState::kLost) return BeatResult::kLost;
+  if (state_ != GuardState::kHeld) return BeatResult::kHeld;
+  const int fd = ::open(guard_path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && !after_gap && TryCreate()) return BeatResult::kHeld;
+  if (fd < 0 && errno == ENOENT) {
+    state_ = GuardState::kLost;
+    holder_host_.clear();
+    return BeatResult::kLost;
+  }
+  if (fd < 0) return BeatResult::kNoAnswer;
+  std::string text;
+  BeatResult result = BeatResult::kNoAnswer;
+  if (ReadThrough(fd, text)) {
+    const GuardHolder holder = ParseGuardText(text);
+    // A cut text of our own is what a create whose write failed leaves;
+    // only after a gap could another station have made it since.
+    const bool cut_own = !after_gap && GuardText(self_).starts_with(text);
+    if (holder.token != self_.token && !cut_own) {
+      state_ = GuardState::kLost;
+      holder_host_ = holder.process.host;
+      result = BeatResult::kLost;
+    } else if (RewriteThrough(fd, GuardText(self_), text.size())) {
+      // Rewriting the guard has the server stamp it with its own time.
+      result = BeatResult::kHeld;
+    }
+  }
   ::close(fd);
+  return result;
 }
 
 void SessionGuard::Release() {
   if (state_ == GuardState::kHeld && StillOurs()) ::unlink(guard_path_.c_str());
   state_ = GuardState::kNone;
-}
-
-bool FirstUnguardedNotice() {
-  const bool first = !g_unguarded_noticed;
-  g_unguarded_noticed = true;
-  return first;
-}
-
-void ForgetUnguardedNotice() {
-  g_unguarded_noticed = false;
 }
 
 }  // namespace kvizor

@@ -1,39 +1,93 @@
 #include "storage/session_storage.h"
 
+#include <cstdio>
+#include <filesystem>
+
+#include "storage/manual.h"
 #include "storage/masker.h"
+#include "storage/protocol_progress.h"
 #include "storage/replace_file.h"
 #include "storage/shadow_copy.h"
 
 namespace kvizor {
+namespace {
 
-SessionStorage::SessionStorage(std::string shadow_root) : shadow_root_(std::move(shadow_root)) {}
+// A shadow copy of an earlier session under the same numbers (the share's
+// files collected and the folder used again, or a new session started over
+// a record the share lost) is kept beside the new one, never overwritten.
+void SetAsideOtherSession(const std::string& shadow, const TManual& record,
+                          const std::string& passphrase) {
+  std::error_code error;
+  if (!std::filesystem::exists(shadow, error)) return;
+  TManual earlier;
+  const bool loaded = LoadProtocol(earlier, shadow, passphrase);
+  if (loaded && IsSameSession(earlier, record)) return;
+  const std::string id = loaded ? SessionIdOf(earlier) : "";
+  std::rename(shadow.c_str(), (shadow + "." + (id.empty() ? RandomTag() : id) + ".kept").c_str());
+}
+
+}  // namespace
+
+GuardState SessionStorage::Acquire(const std::string& path) {
+  Release();
+  guard_ = std::make_unique<SessionGuard>(station_.process);
+  return guard_->Acquire(path);
+}
+
+GuardState SessionStorage::State() const {
+  if (!lane_) return guard_->State();
+  return lane_->Status().lost ? GuardState::kLost : started_as_;
+}
+
+void SessionStorage::Release() {
+  if (lane_) lane_->Release();
+  lane_.reset();
+  if (guard_) guard_->Release();
+  in_outage_ = false;
+  moved_away_told_ = false;
+}
+
+void SessionStorage::StartLane(const TManual& record, const std::string& path,
+                               const std::string& passphrase) {
+  if (!station_.shadow_root.empty()) SetAsideOtherSession(ShadowOf(path), record, passphrase);
+  started_as_ = guard_->State();
+  lane_ = station_.writer.Open(path, std::move(guard_));
+  guard_ = std::make_unique<SessionGuard>(station_.process);
+}
 
 SaveOutcome SessionStorage::Save(const TManual& record, const std::string& path,
                                  const std::string& passphrase) {
-  guard_.Beat();
   std::string bytes;
   if (!EncodeProtocol(record, passphrase, bytes)) return SaveOutcome::kLost;
-  // The local disk first: it answers at once, and the record is safe there
-  // before the share is even asked.
-  const bool on_shadow = !shadow_root_.empty() && WriteShadow(path, shadow_root_, bytes);
-  const bool on_share = guard_.State() != GuardState::kLost && ReplaceFileContents(path, bytes);
-  if (on_share) {
-    in_outage_ = false;
-    outage_noticed_ = false;
-    return SaveOutcome::kSaved;
-  }
-  in_outage_ = true;
-  return on_shadow ? SaveOutcome::kOnShadow : SaveOutcome::kLost;
+  if (!lane_) StartLane(record, path, passphrase);
+  const bool on_shadow =
+      !station_.shadow_root.empty() && WriteShadow(path, station_.shadow_root, bytes);
+  if (lane_->Status().lost) return on_shadow ? SaveOutcome::kSaved : SaveOutcome::kLost;
+  lane_->Post(bytes);
+  if (on_shadow) return SaveOutcome::kSaved;
+  // Nothing else holds the record: the window waits for the share. The
+  // worker then writes the same bytes once more, never older ones after.
+  return ReplaceFileContents(path, bytes) ? SaveOutcome::kSaved : SaveOutcome::kLost;
 }
 
-bool SessionStorage::NoticeOutage() {
-  if (!in_outage_ || outage_noticed_) return false;
-  outage_noticed_ = true;
-  return true;
+ShareNotice SessionStorage::Poll() {
+  if (!lane_) return ShareNotice::kNone;
+  const ShareStatus status = lane_->Status();
+  if (status.lost && !moved_away_told_) {
+    moved_away_told_ = true;
+    return ShareNotice::kMovedAway;
+  }
+  if (status.lost || status.outage == in_outage_) return ShareNotice::kNone;
+  in_outage_ = status.outage;
+  return in_outage_ ? ShareNotice::kOutage : ShareNotice::kBack;
+}
+
+std::string SessionStorage::LostTo() const {
+  return lane_ ? lane_->Status().lost_to : "";
 }
 
 std::string SessionStorage::ShadowOf(const std::string& path) const {
-  return shadow_root_.empty() ? "" : ShadowPathOf(path, shadow_root_);
+  return station_.shadow_root.empty() ? "" : ShadowPathOf(path, station_.shadow_root);
 }
 
 }  // namespace kvizor

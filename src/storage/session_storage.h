@@ -1,47 +1,79 @@
 #pragma once
-// Where a session's record goes: the protocol file on the (shared) protocol
-// folder, guarded against a second station, and the station's shadow copy.
-// A save that reaches either is not lost; one that reaches only the shadow
-// starts an outage, and the next saves try the share again by themselves.
+// Where a session's record goes: the station's shadow copy on its own disk,
+// at once, and the protocol file on the (shared) protocol folder through
+// the station's worker, guarded against a second station. A save that is on
+// the station's disk is not lost; the share catches up by itself.
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "storage/session_guard.h"
+#include "storage/share_writer.h"
+#include "storage/station_share.h"
 
 namespace kvizor {
 
 class TManual;
 
 enum class SaveOutcome {
-  kSaved,     // on the share (and on the shadow where it could be)
-  kOnShadow,  // the share refused it; the station's shadow copy holds it
-  kLost,      // neither took it: the record lives only in memory
+  kSaved,  // on the station's disk (the share following) or on the share
+  kLost,   // neither took it: the record lives only in memory
+};
+
+// What the window's thread has to hear of the share since it last asked.
+enum class ShareNotice {
+  kNone,
+  kOutage,     // the share stopped taking the records; they wait on this station
+  kBack,       // the share took the records again
+  kMovedAway,  // the session went on at another station; see LostTo()
 };
 
 class SessionStorage {
  public:
-  // Shadow copies go under `shadow_root`; empty keeps none.
-  explicit SessionStorage(std::string shadow_root);
+  explicit SessionStorage(StationShare& station) : station_(station) {}
+  ~SessionStorage() { Release(); }
+  SessionStorage(const SessionStorage&) = delete;
+  SessionStorage& operator=(const SessionStorage&) = delete;
 
-  SessionGuard& Guard() { return guard_; }
-  // Moves the shadow copies elsewhere from the next save on; empty keeps none.
-  void SetShadowRoot(std::string root) { shadow_root_ = std::move(root); }
+  // At login: guards the session of `path`, letting go of an earlier guard.
+  GuardState Acquire(const std::string& path);
+  // The guard's state; kLost once the worker found the session taken over.
+  GuardState State() const;
+  // After a refusal: the host named by the guard, and for a silent holder
+  // the seconds until the session opens here. After a takeover: the host
+  // the guard was taken from.
+  const std::string& HolderHost() const { return guard_->HolderHost(); }
+  std::optional<int> SecondsUntilFree() const { return guard_->SecondsUntilFree(); }
+  // Writes the session's id into its guard.
+  void NameSession(const std::string& session_id) { guard_->NameSession(session_id); }
+  // Lets the guard go: at once before the first save, else once the last
+  // record is on the share.
+  void Release();
 
-  // Writes the record to `path` and to its shadow copy. While another
-  // station holds the guard it took over, only the shadow is written, so
-  // that the record that station now keeps is never overwritten.
+  // Puts the record on the station's disk and hands it to the worker for
+  // the share. The first save of a session sets aside a shadow copy of
+  // another session under the same name. Without shadow copies, or when
+  // the station's disk refuses, the share is written at once instead.
+  // After the session went on elsewhere, only the shadow copy is written.
   SaveOutcome Save(const TManual& record, const std::string& path, const std::string& passphrase);
-  // True for the first caller after a save missed the share; false again
-  // until the share has taken a save and missed one anew. Telling the
-  // examinee once per outage is enough: the saves go on quietly.
-  bool NoticeOutage();
+  // One notice per call, oldest first; kNone when nothing changed.
+  ShareNotice Poll();
+  // The host that took the session over, when known.
+  std::string LostTo() const;
   // The shadow copy of `path`, or empty when shadows are not kept.
   std::string ShadowOf(const std::string& path) const;
 
+  StationShare& Station() { return station_; }
+
  private:
-  std::string shadow_root_;
-  SessionGuard guard_;
+  void StartLane(const TManual& record, const std::string& path, const std::string& passphrase);
+
+  StationShare& station_;
+  std::unique_ptr<SessionGuard> guard_ = std::make_unique<SessionGuard>(station_.process);
+  std::shared_ptr<ShareLane> lane_;
+  GuardState started_as_ = GuardState::kNone;
   bool in_outage_ = false;
-  bool outage_noticed_ = false;
+  bool moved_away_told_ = false;
 };
 
 }  // namespace kvizor

@@ -79,14 +79,11 @@ void TLeader::EndTest() {
   master_.ChangeStage(31, 0);
 }
 
-// A save that reached the station's shadow copy is safe: the examinee hears
-// of the share's outage once and the next saves retry it quietly. One that
+// A save on the station's disk is safe while the share catches up; one that
 // reached nowhere is told every time, since the answers now live only here.
 void TLeader::Save(bool report) {
   const SaveOutcome saved = master_.SaveProtocol(master_.ProtFile, settings::kProtocolPassphrase);
-  if (saved == SaveOutcome::kSaved || !report) return;
-  if (saved == SaveOutcome::kLost || master_.Storage.NoticeOutage())
-    ErrorBox(SaveFailureText(master_.ProtFile));
+  if (saved == SaveOutcome::kLost && report) ErrorBox(SaveFailureText(master_.ProtFile));
 }
 
 void TLeader::TimerTick() {

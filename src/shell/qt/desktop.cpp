@@ -15,6 +15,8 @@
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/qt/guarded.h"
+#include "platform/qt/qt_text.h"
+#include "storage/station_share.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/password_dlg.h"
 
@@ -77,6 +79,9 @@ TFM_Desktop::TFM_Desktop(std::function<void()> run_session, std::string exit_pas
   Logo->setPixmap(QPixmap(QStringLiteral(":/launcher/logo.xpm")));
 
   BuildStatistics();
+  LbWaiting = new QLabel(this);
+  LbWaiting->setGeometry(16, 140, 233, 16);
+  LbWaiting->setStyleSheet(QStringLiteral("color: #800000"));
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -115,6 +120,8 @@ void TFM_Desktop::BuildStatistics() {
 
 void TFM_Desktop::Timer1Timer() {
   Label6->setText(LongTimeText());
+  LbWaiting->setText(
+      ToQString(WaitingSessionsText(TheStationShare().writer.WaitingSessions())));
   const LogoPlace place = NextLogoPlace(random_);
   Logo->move(place.left, place.top);
   Logo->repaint();

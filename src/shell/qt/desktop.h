@@ -50,6 +50,8 @@ class TFM_Desktop : public QWidget {
   QLabel* LbExits;
   QLabel* Label5;
   QLabel* Label6;
+  // Records that still wait for the protocol folder.
+  QLabel* LbWaiting;
   QPushButton* Btn_Start;
   QPushButton* Btn_Exit;
   QTimer* Timer1;
