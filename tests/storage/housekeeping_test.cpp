@@ -22,7 +22,9 @@ class Housekeeping : public ::testing::Test {
   // Guards name another station; anything else holds a byte.
   void Put(const std::string& name, int age_s) const {
     const std::string path = dir_.WriteFile(
-        name, name.ends_with(".lock") ? GuardText({"station-b", 7, "", "0123456789abcdef"}) : "x");
+        name, name.ends_with(".lock")
+                  ? GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123456789abcdef", ""})
+                  : "x");
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age_s));
   }
   bool Exists(const std::string& name) const { return fs::exists(dir_.Path(name)); }
@@ -31,7 +33,7 @@ class Housekeeping : public ::testing::Test {
   testing::FakeStationProcess station_;
 };
 
-TEST_F(Housekeeping, RemovesOnlyOldTemporariesOfSessionsThatNoLongerRun) {
+TEST_F(Housekeeping, RemovesOnlyOldLeftoversOfStepsThatNeverFinished) {
   struct Case {
     const char* name;
     int age_s;
@@ -46,7 +48,13 @@ TEST_F(Housekeeping, RemovesOnlyOldTemporariesOfSessionsThatNoLongerRun) {
       {"001-004.p.xyz.tmp", 60 * 60, false},   // not a hexadecimal tag
       {"notes.txt.00ff.tmp", 60 * 60, false},  // not a protocol's
       {"001-005.p", 60 * 60, false},           // a protocol itself
-      {"001-006.p.lock.00ff.stale", 60 * 60, false},
+      {"001-006.p.lock.00ff.stale", 60 * 60, true},   // a takeover's moved guard
+      {"001-007.p.lock.00ff.claim", 60 * 60, true},   // a takeover's claim
+      {"001-008.p.lock.00ff.claim", 5 * 60, false},   // one maybe still at work
+      {".kvizor-clock.0123abcd", 60 * 60, true},      // a clock probe
+      {".kvizor-clock.notes", 60 * 60, false},        // not a probe's tag
+      {"001-009.p.lock", 60 * 60, false},             // a guard is judged at login only
+      {"notes.lock.00ff.claim", 60 * 60, false},      // not a protocol's
   };
   for (const Case& c : cases) Put(c.name, c.age_s);
   Put("002-001.p.lock", 10);
@@ -55,14 +63,15 @@ TEST_F(Housekeeping, RemovesOnlyOldTemporariesOfSessionsThatNoLongerRun) {
   std::vector<std::string> expected;
   for (const Case& c : cases)
     if (c.removed) expected.push_back(c.name);
-  std::vector<std::string> removed = RemoveAbandonedTemporaries(dir_.Root().string());
+  std::vector<std::string> removed = RemoveAbandonedFiles(dir_.Root().string(), station_);
   std::sort(removed.begin(), removed.end());
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(removed, expected);
   for (const Case& c : cases) EXPECT_EQ(Exists(c.name), !c.removed) << c.name;
 }
 
 TEST_F(Housekeeping, AFolderWithoutAClockIsLeftAlone) {
-  EXPECT_TRUE(RemoveAbandonedTemporaries(dir_.Path("missing")).empty());
+  EXPECT_TRUE(RemoveAbandonedFiles(dir_.Path("missing"), station_).empty());
 }
 
 }  // namespace

@@ -1,23 +1,22 @@
 #pragma once
-// A station machine with a chosen host name and pid, and chosen processes
-// alive on it. Puts itself in force while it lives.
+// A station machine with a chosen identity, and chosen processes alive on
+// it. Two doubles with one host name but different boots or PID namespaces
+// stand for two cloned stations.
 #include <set>
 #include <string>
 
-#include "storage/session_guard.h"
+#include "storage/station_process.h"
 
 namespace kvizor::testing {
 
 class FakeStationProcess final : public StationProcess {
  public:
-  FakeStationProcess() { SetCurrentStationProcess(this); }
-  ~FakeStationProcess() override { SetCurrentStationProcess(nullptr); }
-  std::string HostName() override { return host; }
-  std::int64_t Pid() override { return pid; }
-  bool IsAlive(std::int64_t other) override { return other == pid || alive.contains(other); }
+  ProcessIdentity Self() override { return self; }
+  bool IsAlive(std::int64_t pid, const std::string&) override {
+    return pid == self.pid || alive.contains(pid);
+  }
 
-  std::string host = "station-a";
-  std::int64_t pid = 100;
+  ProcessIdentity self{"station-a", "boot-a", "pid:[1]", 100, "555"};
   std::set<std::int64_t> alive;
 };
 

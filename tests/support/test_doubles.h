@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles for the platform services and the message box. Each puts
 // itself in force on construction and steps back on destruction.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -33,7 +34,8 @@ class FakeClock final : public Clock {
   LocalTime now{2005, 3, 14, 9, 5, 7};
 
  private:
-  std::uint32_t tick_;
+  // The station's share worker reads the tick from its own thread.
+  std::atomic<std::uint32_t> tick_;
 };
 
 // Answers boxes from a queue (default: Да for every box) and records them.
