@@ -63,10 +63,14 @@ SaveOutcome SessionStorage::Save(const TManual& record, const std::string& path,
   const bool on_shadow =
       !station_.shadow_root.empty() && WriteShadow(path, station_.shadow_root, bytes);
   if (lane_->Status().lost) return on_shadow ? SaveOutcome::kSaved : SaveOutcome::kLost;
-  lane_->Post(bytes);
-  if (on_shadow) return SaveOutcome::kSaved;
-  // Nothing else holds the record: the window waits for the share. The
-  // worker then writes the same bytes once more, never older ones after.
+  if (on_shadow) {
+    lane_->Post(std::move(bytes));
+    return SaveOutcome::kSaved;
+  }
+  // Nothing else holds the record: the window waits for the share. Where
+  // earlier records may still wait in the worker, this one joins them so
+  // that none of them is written after it.
+  if (!station_.shadow_root.empty()) lane_->Post(bytes);
   return ReplaceFileContents(path, bytes) ? SaveOutcome::kSaved : SaveOutcome::kLost;
 }
 

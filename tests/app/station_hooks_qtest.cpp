@@ -17,7 +17,9 @@
 #include "shell/qt/application.h"
 #include "shell/session.h"
 #include "storage/session_guard.h"
+#include "storage/station_share.h"
 #include "support/scratch_dir.h"
+#include "support/station_process_double.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -71,36 +73,44 @@ class StationHooksTest : public QObject {
     QVERIFY(!KvizorApplication::Instance()->SessionErrorHandling());
   }
 
-  // A modal box runs a loop of its own for as long as the examinee reads
-  // it; the session's guard must be rewritten there too, or a station left
-  // at a question would look gone to the others.
-  void TheGuardIsRewrittenWhileABoxIsOpen() {
+  // A session taken over at another station ends on this one wherever the
+  // examinee is, inside a window's own loop as much as between windows: the
+  // hook hears the worker every second and ends the session's window.
+  void ASessionTakenOverElsewhereEndsItsWindow() {
+    testing::ScriptedBoxes boxes;
     testing::FakeClock clock;
-    testing::ScratchDir dir;
+    testing::FakeStationProcess process;
+    testing::ScratchDir dir, state;
+    StationShare share(process, state.Root().string(), clock);
     RegisterStationHooks();
-    auto master = std::make_unique<TMaster>();
+    auto master = std::make_unique<TMaster>(share);
     Master = master.get();
-    const std::string guard = dir.Path("001-001.p.lock");
-    QCOMPARE(master->Storage.Guard().Acquire(dir.Path("001-001.p")), GuardState::kHeld);
-    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(80);
-    std::filesystem::last_write_time(guard, long_ago);
+    master->ProtFile = dir.Path("001-001.p");
+    QCOMPARE(master->Storage.Acquire(master->ProtFile), GuardState::kHeld);
+    master->ChangeStage(0, 31);
+    QVERIFY(share.writer.WaitIdle(std::chrono::seconds(10)));
+    dir.WriteFile("001-001.p.lock",
+                  GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123456789abcdef",
+                             ""}));
     clock.Advance(kHeartbeatMs);
+    share.writer.Nudge();
 
-    QDialog box;
-    QTimer watch;
-    bool rewritten = false;
-    GuardedConnect(&watch, &QTimer::timeout, &box, [&] {
-      rewritten = std::filesystem::last_write_time(guard) > long_ago;
-      if (rewritten) box.accept();
+    QDialog window;
+    bool timed_out = false;
+    QTimer::singleShot(10000, &window, [&] {  // a deaf hook fails, not hangs
+      timed_out = true;
+      window.reject();
     });
-    watch.start(20);
-    QTimer::singleShot(10000, &box, &QDialog::reject);  // a broken heartbeat fails, not hangs
-    box.exec();
+    window.exec();
+    QVERIFY(!timed_out);
+    QVERIFY(master->MovedAway);
+    QCOMPARE(master->Stage, 0);
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QVERIFY(boxes.TextsUtf8()[0].find("продолжен на другой станции (station-b)") !=
+            std::string::npos);
     Master = nullptr;
     master.reset();
     UnregisterStationHooks();
-    QVERIFY(rewritten);
-    QVERIFY(!std::filesystem::exists(guard));
   }
 
  private:

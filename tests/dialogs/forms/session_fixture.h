@@ -9,6 +9,7 @@
 #include "platform/cp1251.h"
 #include "shell/master.h"
 #include "support/scratch_dir.h"
+#include "support/test_station_share.h"
 #include "support/test_doubles.h"
 
 namespace kvizor::testing {
@@ -29,17 +30,15 @@ class SessionFixture : public ::testing::Test {
     const std::string value = master.Manual.ReadString(section, key, none);
     return value == none ? "<none>" : Utf8FromCp1251(value);
   }
-  // Puts the protocol file where it cannot be written, and keeps no shadow
-  // copy that could take the record instead.
-  void BreakProtocolPath() {
-    master.ProtFile = folder_.Path("missing/001-017.p");
-    master.Storage.SetShadowRoot("");
-  }
+  // Puts the protocol file where it cannot be written; the station keeps no
+  // shadow copy here that could take the record instead.
+  void BreakProtocolPath() { master.ProtFile = folder_.Path("missing/001-017.p"); }
 
   ScratchDir folder_;
   FakeClock clock;
   ScriptedBoxes boxes;
-  TMaster master;
+  TestStationShare station;
+  TMaster master{station.share};
 };
 
 }  // namespace kvizor::testing

@@ -21,9 +21,11 @@
 #include "storage/digest.h"
 #include "storage/masker.h"
 #include "storage/session_guard.h"
+#include "storage/station_share.h"
 #include "support/file_size_limit.h"
 #include "support/raised_message.h"
 #include "support/scratch_dir.h"
+#include "support/station_process_double.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -87,7 +89,7 @@ class LoginTest : public ::testing::Test {
                (root_ / "cur").string(), (root_ / "station.conf").string()};
     WriteFile(places_.program_path, "program bytes");
     ASSERT_TRUE(AppendTrailer(places_.program_path));
-    master_ = std::make_unique<TMaster>();
+    master_ = std::make_unique<TMaster>(station_);
     Master = master_.get();
   }
   void TearDown() override { Master = nullptr; }
@@ -141,7 +143,13 @@ class LoginTest : public ::testing::Test {
     return *logic_;
   }
 
-  testing::ScratchDir scratch_;
+  // Waits until the station's worker has carried every record to the
+  // folder and let go of the guards of sessions that ended.
+  void Flush() { ASSERT_TRUE(station_.writer.WaitIdle(std::chrono::seconds(10))); }
+
+  testing::ScratchDir scratch_, state_;
+  testing::FakeStationProcess process_;
+  StationShare station_{process_, state_.Root().string(), SystemClock()};
   const fs::path root_ = scratch_.Root();
   LoginPlaces places_;
   std::unique_ptr<TMaster> master_;
@@ -327,7 +335,7 @@ TEST_F(LoginTest, NewSessionFillsTheRecordAndEntersRegistration) {
   EXPECT_EQ(Master->TestFile, BankPath("math"));
   EXPECT_EQ(Master->ProtFile, ProtPath("005-012.p"));
 
-  TMaster saved;
+  TMaster saved(station_);
   ASSERT_TRUE(saved.LoadProtocol(ProtPath("005-012.p"), settings::kProtocolPassphrase));
   struct Key {
     const char *section, *key;
@@ -393,12 +401,14 @@ class ResumeTest : public LoginTest {
   // Leaves a protocol 002-003.p as a session that reached `step`.
   void Recorded(int step, const std::string& fio) {
     PutBank("math");
-    TMaster earlier;
+    TMaster earlier(station_);
     Master = &earlier;
     Typed("abc", "002", "003").AcceptClick();
     if (!fio.empty()) earlier.Manual.WriteString("Formular", "Fio", fio);
     earlier.Manual.WriteInteger("Info", "Jump", 0);
     earlier.ChangeStage(11, step);
+    earlier.Storage.Release();
+    Flush();
     Master = master_.get();
     view_ = FakeLoginView();
   }
@@ -461,7 +471,7 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
     SCOPED_TRACE(c.message);
     fs::remove_all(ProtPath("002-003.p"));
     Recorded(11, "");
-    TMaster forged;
+    TMaster forged(station_);
     ASSERT_TRUE(forged.LoadProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase));
     forged.Manual.WriteString(c.section, c.key, c.value);
     ASSERT_EQ(forged.SaveProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase),
@@ -477,7 +487,7 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
 TEST_F(ResumeTest, ASessionRunningElsewhereIsRefused) {
   Recorded(31, "");
   const std::string guard = GuardPathOf(ProtPath("002-003.p"));
-  const std::string other = GuardText({"station-b", 4242, "", "0123456789abcdef"});
+  const std::string other = GuardText({{"station-b", "boot-b", "pid:[1]", 4242, "1"}, "", "0123456789abcdef", ""});
   WriteFile(guard, other);
   const std::string error =
       testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); });
@@ -505,7 +515,7 @@ TEST_F(ResumeTest, TheGuardStaysOnlyWithASessionThatGoesOn) {
   boxes_.Answer({kResultYes});
   logic_->AcceptClick();
   EXPECT_EQ(view_.closed, true);
-  EXPECT_EQ(Master->Storage.Guard().State(), GuardState::kHeld);
+  EXPECT_EQ(Master->Storage.State(), GuardState::kHeld);
   EXPECT_TRUE(fs::exists(guard));
 }
 
@@ -513,7 +523,6 @@ TEST_F(ResumeTest, TheGuardStaysOnlyWithASessionThatGoesOn) {
 // organiser is told at the first such login of the station's run only.
 TEST_F(LoginTest, AFolderWithoutGuardsIsToldOncePerRun) {
   PutBank("math");
-  ForgetUnguardedNotice();
   for (const char* user : {"003", "004"}) {
     fs::create_directories(GuardPathOf(ProtPath("002-"s + user + ".p")));
     Typed("abc", "002", user).AcceptClick();
@@ -637,7 +646,7 @@ class ExtraTimeLoginTest : public ResumeTest {
     WriteFile(root_ / "cur" / "kvizor.ini", "[passwd]\npassword=x\n[ExtraTime]\n" + lines);
   }
   std::string SavedExtraTime(const std::string& protocol) {
-    TMaster saved;
+    TMaster saved(station_);
     EXPECT_TRUE(saved.LoadProtocol(ProtPath(protocol), settings::kProtocolPassphrase));
     return saved.Manual.ReadString("Info", "ExtraTime", "-");
   }

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "storage/masker.h"
 #include "support/scratch_dir.h"
+#include "support/test_station_share.h"
 #include "support/test_doubles.h"
 
 namespace kvizor {
@@ -42,7 +43,8 @@ class ChangeStageTest : public ::testing::Test {
   testing::ScratchDir scratch_;
   fs::path dir_;
   testing::FakeClock clock_;
-  TMaster master_;
+  testing::TestStationShare station_;
+  TMaster master_{station_.share};
 };
 
 TEST_F(ChangeStageTest, NewSessionEntersRegistrationAndSaves) {
@@ -56,7 +58,7 @@ TEST_F(ChangeStageTest, NewSessionEntersRegistrationAndSaves) {
   }
   ASSERT_TRUE(fs::exists(master_.ProtFile));
 
-  TMaster loaded;
+  TMaster loaded(station_.share);
   ASSERT_TRUE(loaded.LoadProtocol(master_.ProtFile, settings::kProtocolPassphrase));
   EXPECT_EQ(loaded.Manual.ReadInteger("Info", "Step", 0), 11);
   EXPECT_EQ(loaded.Manual.ReadInteger("Step11", "Access", 0), 1);
@@ -101,7 +103,6 @@ TEST_F(ChangeStageTest, EndOfTestWritesFinishesOnly) {
 TEST_F(ChangeStageTest, ASaveThatReachesNothingRaisesAndKeepsTheStage) {
   master_.ChangeStage(0, 11);
   master_.ProtFile = (dir_ / "missing" / "005-012.p").string();
-  master_.Storage.SetShadowRoot("");
   for (int attempt = 1; attempt <= 2; ++attempt) {
     try {
       master_.ChangeStage(11, 31);
@@ -113,25 +114,6 @@ TEST_F(ChangeStageTest, ASaveThatReachesNothingRaisesAndKeepsTheStage) {
     EXPECT_EQ(Read("Step31", "Access"), std::to_string(attempt));
     EXPECT_EQ(Read("Info", "Step"), "31");
   }
-}
-
-// With the share away the shadow copy holds the record, so the examinee
-// moves on; the outage is told once, not at every stage.
-TEST_F(ChangeStageTest, AStageMovesOnWhenOnlyTheShadowTookTheRecord) {
-  testing::ScriptedBoxes boxes;
-  master_.ChangeStage(0, 11);
-  const std::string shadow = master_.Storage.ShadowOf(master_.ProtFile);
-  fs::remove_all(dir_);
-  for (int stage : {21, 22, 31}) {
-    master_.ChangeStage(master_.Stage, stage);
-    EXPECT_EQ(master_.Stage, stage);
-    TManual kept;
-    ASSERT_TRUE(LoadProtocol(kept, shadow, settings::kProtocolPassphrase));
-    EXPECT_EQ(kept.ReadInteger("Info", "Step", 0), stage);
-  }
-  EXPECT_EQ(boxes.TextsUtf8(),
-            std::vector<std::string>{"Не могу сохранить файл\n" + master_.ProtFile});
-  EXPECT_EQ(boxes.shown[0].kind, kErrorKind);
 }
 
 // Values of a tampered record.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -12,6 +13,7 @@
 #include "platform/cp1251.h"
 #include "platform/errors.h"
 #include "shell/master.h"
+#include "storage/station_share.h"
 #include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
@@ -95,7 +97,7 @@ TEST_F(SessionTest, TheGuardGoesWhenTheStagesAreOver) {
   const std::string guard = (dir_ / "001-001.p.lock").string();
   windows_.On("login", [this] {
     Master->ProtFile = (dir_ / "001-001.p").string();
-    Master->Storage.Guard().Acquire(Master->ProtFile);
+    Master->Storage.Acquire(Master->ProtFile);
     Master->ChangeStage(0, 31);
   });
   bool guarded_in_test = false, guarded_at_result = true;
@@ -104,7 +106,10 @@ TEST_F(SessionTest, TheGuardGoesWhenTheStagesAreOver) {
     Master->Stage = 0;
     Master->ChangeStage(31, 0);
   });
-  windows_.On("result", [&] { guarded_at_result = fs::exists(guard); });
+  windows_.On("result", [&] {
+    TheStationShare().writer.WaitIdle(std::chrono::seconds(10));
+    guarded_at_result = fs::exists(guard);
+  });
   RunSession(windows_);
   EXPECT_TRUE(guarded_in_test);
   EXPECT_FALSE(guarded_at_result);

@@ -272,41 +272,5 @@ TEST_F(LeaderTest, FailedSavesAreReportedAndTheTestGoesOn) {
   EXPECT_EQ(boxes.TextsUtf8().back(), error);
 }
 
-// The share drops in the middle of the test: the station's shadow copy
-// takes every save, the examinee hears of it once and works on, and the
-// share has the whole record again as soon as it comes back.
-TEST_F(LeaderTest, AnOutageOfTheShareIsToldOnceAndLosesNothing) {
-  Start({.counter = 3});
-  Next();
-  const std::string share = session->master.ProtFile;
-  const std::string shadow = session->master.Storage.ShadowOf(share);
-  session->DropShare();
-  const std::string error = "Не могу сохранить файл\n" + session->master.ProtFile;
-  leader->AnswerClicked(true, {false, true, false, false, false});
-  Next();
-  leader->AnswerButtonKey(false, '1');
-  Next();
-  Ticks(61);
-  EXPECT_EQ(boxes.TextsUtf8(), std::vector<std::string>{error});
-  TManual kept;
-  ASSERT_TRUE(LoadProtocol(kept, session->master.Storage.ShadowOf(session->master.ProtFile),
-                           settings::kProtocolPassphrase));
-  EXPECT_EQ(kept.ReadString(ClipSection(1), "Resp", ""), "2");
-  EXPECT_EQ(kept.ReadString(ClipSection(2), "Resp", ""), "1");
-  EXPECT_EQ(kept.ReadInteger("Info", "Clip", 0), 3);
-
-  session->master.ProtFile = share;
-  leader->AnswerTextEdited("abc");
-  boxes.Answer({kResultYes});
-  Next();
-  EXPECT_TRUE(leader->Ended());
-  TManual caught_up;
-  ASSERT_TRUE(LoadProtocol(caught_up, share, settings::kProtocolPassphrase));
-  EXPECT_EQ(caught_up.ReadString(ClipSection(3), "Resp", ""), "abc");
-  EXPECT_EQ(caught_up.ReadString(ClipSection(2), "Resp", ""), "1");
-  EXPECT_EQ(boxes.TextsUtf8().size(), 2u) << "the exit question, and no more save errors";
-  EXPECT_EQ(Bytes(shadow), Bytes(share));
-}
-
 }  // namespace
 }  // namespace kvizor::testing

@@ -8,6 +8,7 @@
 
 #include "shell/master.h"
 #include "support/scratch_dir.h"
+#include "support/test_station_share.h"
 
 namespace kvizor::testing {
 
@@ -35,21 +36,16 @@ class TestSession {
   TestSession(const TestSession&) = delete;
   TestSession& operator=(const TestSession&) = delete;
 
-  // Makes the protocol file impossible to write; the shadow copy still
-  // takes the record.
-  void DropShare() { master.ProtFile = dir + "/missing/001-002.p"; }
-  // Makes the record impossible to write anywhere: on the share or in the
-  // station's shadow copy.
-  void BreakProtocolPath() {
-    DropShare();
-    master.Storage.SetShadowRoot("");
-  }
+  // Makes the record impossible to write anywhere: the station keeps no
+  // shadow copies here, and the folder is not there.
+  void BreakProtocolPath() { master.ProtFile = dir + "/missing/001-002.p"; }
   // Writes a new bank file with these compressed pictures, one per task.
   void ReplacePictures(const std::vector<std::string>& pictures);
   // Makes the bank file vanish.
   void RemoveBankFile();
 
-  TMaster master;
+  TestStationShare station;
+  TMaster master{station.share};
   ScratchDir scratch;
   const std::string dir = scratch.Root().string();
 };
