@@ -12,6 +12,7 @@
 #include "storage/masker.h"
 #include "storage/session_guard.h"
 #include "support/scratch_dir.h"
+#include "support/station_process_double.h"
 #include "tool_runner.h"
 
 namespace kvizor::testing {
@@ -20,6 +21,7 @@ namespace {
 struct Record {
   int step = 31, clip = 0, time = 0;
   std::string launch = "2026.12.15 09:00:00";
+  std::string session = "";
 };
 
 void Put(const std::string& path, const Record& r) {
@@ -28,6 +30,7 @@ void Put(const std::string& path, const Record& r) {
   store.WriteInteger("Info", "Step", r.step);
   store.WriteInteger("Info", "Clip", r.clip);
   store.WriteInteger("Info", "Time", r.time);
+  if (!r.session.empty()) store.WriteString("Info", "Session", r.session);
   ASSERT_TRUE(SaveProtocol(store, path, settings::kProtocolPassphrase));
 }
 
@@ -70,6 +73,17 @@ TEST(RestoreShadows, ACopyGoesBackOnlyWhereItHoldsMore) {
        Record{11, 0, 0, "2026.12.14 09:00:00"},
        tool::RestoreAction::kLeft,
        "другой сеанс"},
+      // Started within one second: only the ids tell the sessions apart.
+      {"001-008.p",
+       {31, 9, 0, "2026.12.15 09:00:00", "aaaa"},
+       Record{11, 0, 0, "2026.12.15 09:00:00", "bbbb"},
+       tool::RestoreAction::kLeft,
+       "другой сеанс"},
+      {"001-009.p",
+       {31, 9, 0, "2026.12.15 09:00:00", "aaaa"},
+       Record{11, 0, 0, "2026.12.15 09:00:00", "aaaa"},
+       tool::RestoreAction::kCopied,
+       "копия дальше"},
   };
   ScratchDir room, shadows;
   for (const Case& c : cases) {
@@ -81,9 +95,12 @@ TEST(RestoreShadows, ACopyGoesBackOnlyWhereItHoldsMore) {
   room.WriteFile("002-002.p", "");  // cut on the share
   Put(shadows.Path("002-003.p"), {31, 3, 0});
   Put(room.Path("002-003.p"), {31, 1, 0});
-  room.WriteFile("002-003.p.lock", GuardText({"station-b", 1, "", "0123456789abcdef"}));
+  room.WriteFile("002-003.p.lock",
+                 GuardText({{"station-b", "boot-b", "pid:[1]", 1, "1"}, "", "0123456789abcdef", ""}));
 
-  const auto lines = tool::RestoreShadows(room.Root().string(), shadows.Root().string());
+  FakeStationProcess station;
+  const auto lines =
+      tool::RestoreShadows(room.Root().string(), shadows.Root().string(), true, station);
   ASSERT_EQ(lines.size(), cases.size() + 3);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -106,6 +123,25 @@ TEST(RestoreShadows, ACopyGoesBackOnlyWhereItHoldsMore) {
   EXPECT_EQ(lines[cases.size() + 2].action, tool::RestoreAction::kLeft);
   EXPECT_NE(lines[cases.size() + 2].reason.find("сеанс идёт"), std::string::npos);
   EXPECT_EQ(Get(room.Path("002-003.p"))->clip, 1);
+  for (const Case& c : cases)
+    EXPECT_FALSE(std::filesystem::exists(room.Path(std::string(c.name) + ".lock")))
+        << "each guard held while copying goes again: " << c.name;
+}
+
+// An emptied folder does not get back every earlier day's sessions: a copy
+// whose record is not in the folder at all goes back only when asked.
+TEST(RestoreShadows, AMissingRecordComesBackOnlyWhenAskedFor) {
+  ScratchDir room, shadows;
+  Put(shadows.Path("001-001.p"), {31, 4, 9000});
+  FakeStationProcess station;
+  for (const bool missing_too : {false, true}) {
+    const auto lines =
+        tool::RestoreShadows(room.Root().string(), shadows.Root().string(), missing_too, station);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].action,
+              missing_too ? tool::RestoreAction::kCopied : tool::RestoreAction::kLeft);
+    EXPECT_EQ(std::filesystem::exists(room.Path("001-001.p")), missing_too);
+  }
 }
 
 TEST(RestoreShadowsCommand, SaysWhatItCopiedAndWhatItLeft) {
@@ -113,8 +149,8 @@ TEST(RestoreShadowsCommand, SaysWhatItCopiedAndWhatItLeft) {
   Put(shadows.Path("003-001.p"), {31, 2, 0});
   Put(shadows.Path("003-002.p"), {11, 0, 0});
   Put(room.Path("003-002.p"), {31, 1, 0});
-  const ToolRun run =
-      RunTool({"restore-shadows", room.Root().string(), "--from", shadows.Root().string()});
+  const ToolRun run = RunTool(
+      {"restore-shadows", room.Root().string(), "--from", shadows.Root().string(), "--missing"});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("скопирован 003-001.p: в папке его нет"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("оставлен  003-002.p: в папке запись не короче"), std::string::npos)
