@@ -19,11 +19,14 @@ void CloseSessionWindows() {
 
 }  // namespace
 
-// Every second: the worker keeps the guard and the share; this only hears it.
+// Every second: the worker keeps the guard and the share of a session under
+// way, and this hears it; during the login the guard is kept from here.
 HeartbeatHook::HeartbeatHook() {
   timer_.setInterval(1000);
   GuardedConnect(&timer_, &QTimer::timeout, &timer_, [] {
-    if (Master != nullptr && !Master->MovedAway && HearShare(*Master)) CloseSessionWindows();
+    if (Master == nullptr || Master->MovedAway) return;
+    Master->Storage.BeatAtLogin();
+    if (HearShare(*Master)) CloseSessionWindows();
   });
 }
 

@@ -361,6 +361,7 @@ void LoginLogic::AcceptClick() {
     NoteSessionStart(start);
     view_.EmptyClipboard();
     EnterRecordedStage(start == SessionStart::kNew);
+    storage.Start(master_.ProtFile);
   } catch (...) {
     storage.Release();
     throw;

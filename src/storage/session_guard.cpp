@@ -187,6 +187,7 @@ bool IsGuardLive(const std::string& guard_path, StationProcess& process) {
   GuardHolder holder;
   const LoadResult result = ReadHolder(guard_path, holder);
   if (result == LoadResult::kMissing) return false;
+  if (result == LoadResult::kNotAFile) return false;
   const auto age = AgeOf(guard_path);
   if (result != LoadResult::kLoaded) return !age || *age <= kStaleSeconds;
   return !IsHolderGone(holder, age, process);
@@ -204,6 +205,9 @@ GuardState SessionGuard::Acquire(const std::string& protocol_path) {
     GuardHolder holder;
     const LoadResult read = ReadHolder(guard_path_, holder);
     if (read == LoadResult::kMissing) continue;  // released meanwhile
+    // No station writes a guard as a folder or a device: such a name is
+    // the folder's, and it takes no guard.
+    if (read == LoadResult::kNotAFile) return state_ = GuardState::kUnguarded;
     const bool readable = read == LoadResult::kLoaded;
     const auto age = AgeOf(guard_path_);
     // This very process left it, when a release could not reach the share.
@@ -247,9 +251,12 @@ bool SessionGuard::TryTakeOver(const GuardHolder& stale, bool readable) {
   return taken;
 }
 
+// A guard cut short is ours too: while it stands nobody else can create
+// one, and a takeover leaves a whole text of another token.
 bool SessionGuard::StillOurs() const {
-  GuardHolder holder;
-  return ReadHolder(guard_path_, holder) == LoadResult::kLoaded && holder.token == self_.token;
+  std::string text;
+  if (ReadSmallFile(guard_path_, kMaxGuardFile, text) != LoadResult::kLoaded) return false;
+  return ParseGuardText(text).token == self_.token || GuardText(self_).starts_with(text);
 }
 
 void SessionGuard::NameSession(const std::string& session_id) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/clock.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"
@@ -31,6 +32,7 @@ void SetAsideOtherSession(const std::string& shadow, const TManual& record,
 GuardState SessionStorage::Acquire(const std::string& path) {
   Release();
   guard_ = std::make_unique<SessionGuard>(station_.process);
+  last_login_beat_ = station_.writer.Tick();
   return guard_->Acquire(path);
 }
 
@@ -39,29 +41,53 @@ GuardState SessionStorage::State() const {
   return lane_->Status().lost ? GuardState::kLost : started_as_;
 }
 
+void SessionStorage::BeatAtLogin() {
+  const std::uint32_t now = station_.writer.Tick();
+  if (lane_ || TicksBetween(last_login_beat_, now) < kHeartbeatMs) return;
+  last_login_beat_ = now;
+  guard_->Beat(false);
+}
+
+void SessionStorage::Start(const std::string& path) {
+  if (lane_) return;
+  started_as_ = guard_->State();
+  lane_ = station_.writer.Open(path, std::move(guard_));
+  guard_ = std::make_unique<SessionGuard>(station_.process);
+  if (unsent_) lane_->Post(std::move(*unsent_));
+  unsent_.reset();
+}
+
 void SessionStorage::Release() {
   if (lane_) lane_->Release();
   lane_.reset();
   if (guard_) guard_->Release();
+  unsent_.reset();
+  shadow_checked_ = false;
   in_outage_ = false;
   moved_away_told_ = false;
 }
 
-void SessionStorage::StartLane(const TManual& record, const std::string& path,
-                               const std::string& passphrase) {
-  if (!station_.shadow_root.empty()) SetAsideOtherSession(ShadowOf(path), record, passphrase);
-  started_as_ = guard_->State();
-  lane_ = station_.writer.Open(path, std::move(guard_));
-  guard_ = std::make_unique<SessionGuard>(station_.process);
+bool SessionStorage::WriteShadowOf(const TManual& record, const std::string& path,
+                                   const std::string& passphrase, const std::string& bytes) {
+  if (station_.shadow_root.empty()) return false;
+  if (!shadow_checked_) SetAsideOtherSession(ShadowOf(path), record, passphrase);
+  shadow_checked_ = true;
+  return WriteShadow(path, station_.shadow_root, bytes);
 }
 
 SaveOutcome SessionStorage::Save(const TManual& record, const std::string& path,
                                  const std::string& passphrase) {
   std::string bytes;
   if (!EncodeProtocol(record, passphrase, bytes)) return SaveOutcome::kLost;
-  if (!lane_) StartLane(record, path, passphrase);
-  const bool on_shadow =
-      !station_.shadow_root.empty() && WriteShadow(path, station_.shadow_root, bytes);
+  const bool on_shadow = WriteShadowOf(record, path, passphrase, bytes);
+  if (!lane_) {
+    if (ReplaceFileContents(path, bytes)) {
+      unsent_.reset();
+      return SaveOutcome::kSaved;
+    }
+    if (on_shadow) unsent_ = std::move(bytes);
+    return on_shadow ? SaveOutcome::kSaved : SaveOutcome::kLost;
+  }
   if (lane_->Status().lost) return on_shadow ? SaveOutcome::kSaved : SaveOutcome::kLost;
   if (on_shadow) {
     lane_->Post(std::move(bytes));

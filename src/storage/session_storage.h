@@ -4,6 +4,7 @@
 // the station's worker, guarded against a second station. A save that is on
 // the station's disk is not lost; the share catches up by itself.
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -46,15 +47,22 @@ class SessionStorage {
   std::optional<int> SecondsUntilFree() const { return guard_->SecondsUntilFree(); }
   // Writes the session's id into its guard.
   void NameSession(const std::string& session_id) { guard_->NameSession(session_id); }
-  // Lets the guard go: at once before the first save, else once the last
-  // record is on the share.
+  // While the login runs, which waits for the share anyway, the guard is
+  // kept on the window's thread: rewritten here once a heartbeat is due.
+  void BeatAtLogin();
+  // The session is under way: from now on the worker keeps the guard and
+  // carries the records of `path` to the share, and no save waits for it.
+  void Start(const std::string& path);
+  // Lets the guard go: at once before Start, else once the last record is
+  // on the share.
   void Release();
 
-  // Puts the record on the station's disk and hands it to the worker for
-  // the share. The first save of a session sets aside a shadow copy of
-  // another session under the same name. Without shadow copies, or when
-  // the station's disk refuses, the share is written at once instead.
-  // After the session went on elsewhere, only the shadow copy is written.
+  // Puts the record on the station's disk and, once started, hands it to
+  // the worker for the share; before that (at login) writes the share at
+  // once. The first save of a session sets aside a shadow copy of another
+  // session under the same name. Without shadow copies, or when the
+  // station's disk refuses, the share is written at once. After the session
+  // went on elsewhere, only the shadow copy is written.
   SaveOutcome Save(const TManual& record, const std::string& path, const std::string& passphrase);
   // One notice per call, oldest first; kNone when nothing changed.
   ShareNotice Poll();
@@ -66,12 +74,17 @@ class SessionStorage {
   StationShare& Station() { return station_; }
 
  private:
-  void StartLane(const TManual& record, const std::string& path, const std::string& passphrase);
+  bool WriteShadowOf(const TManual& record, const std::string& path, const std::string& passphrase,
+                     const std::string& bytes);
 
   StationShare& station_;
   std::unique_ptr<SessionGuard> guard_ = std::make_unique<SessionGuard>(station_.process);
   std::shared_ptr<ShareLane> lane_;
   GuardState started_as_ = GuardState::kNone;
+  std::uint32_t last_login_beat_ = 0;
+  // A record the share did not take before the start; the worker gets it.
+  std::optional<std::string> unsent_;
+  bool shadow_checked_ = false;
   bool in_outage_ = false;
   bool moved_away_told_ = false;
 };

@@ -218,6 +218,10 @@ std::shared_ptr<ShareLane> ShareWriter::Open(const std::string& path,
   return lane;
 }
 
+std::uint32_t ShareWriter::Tick() const {
+  return state_->clock.TickCount();
+}
+
 int ShareWriter::WaitingSessions() const {
   std::lock_guard lock(state_->mutex);
   return static_cast<int>(std::count_if(state_->lanes.begin(), state_->lanes.end(),

@@ -50,6 +50,8 @@ class ShareWriter {
   // path from this station stops writing: the new session has the newer
   // record.
   std::shared_ptr<ShareLane> Open(const std::string& path, std::unique_ptr<SessionGuard> guard);
+  // The tick of the clock the worker judges by.
+  std::uint32_t Tick() const;
   // Sessions whose latest record has not reached the share.
   int WaitingSessions() const;
   // Runs a pass at once instead of at the next due time: after a change of

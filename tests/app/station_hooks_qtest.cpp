@@ -87,6 +87,7 @@ class StationHooksTest : public QObject {
     Master = master.get();
     master->ProtFile = dir.Path("001-001.p");
     QCOMPARE(master->Storage.Acquire(master->ProtFile), GuardState::kHeld);
+    master->Storage.Start(master->ProtFile);
     master->ChangeStage(0, 31);
     QVERIFY(share.writer.WaitIdle(std::chrono::seconds(10)));
     dir.WriteFile("001-001.p.lock",

@@ -132,6 +132,7 @@ class SessionStorageTest : public ::testing::Test {
 
 TEST_F(SessionStorageTest, ASaveIsOnTheStationAtOnceAndOnTheShareAfter) {
   ASSERT_EQ(storage_.Acquire(Share()), GuardState::kHeld);
+  storage_.Start(Share());
   EXPECT_EQ(Save(11), SaveOutcome::kSaved);
   EXPECT_EQ(StepIn(Shadow()), 11) << "on the station's disk before Save returns";
   Settle();
@@ -147,6 +148,7 @@ TEST_F(SessionStorageTest, ASaveIsOnTheStationAtOnceAndOnTheShareAfter) {
 
 TEST_F(SessionStorageTest, AnOutageIsToldOnceAndTheShareCatchesUp) {
   ASSERT_EQ(storage_.Acquire(Share()), GuardState::kHeld);
+  storage_.Start(Share());
   ASSERT_EQ(Save(11), SaveOutcome::kSaved);
   Settle();
   CutShare();
@@ -181,6 +183,7 @@ TEST_F(SessionStorageTest, AStationBackFromAnOutageNeverWritesOverTheSessionsNew
     SCOPED_TRACE(c.what);
     SessionStorage storage(station_);
     ASSERT_EQ(storage.Acquire(Share()), GuardState::kHeld);
+    storage.Start(Share());
     ASSERT_EQ(storage.Save(record_, Share(), settings::kProtocolPassphrase), SaveOutcome::kSaved);
     Settle();
     CutShare();
@@ -217,6 +220,7 @@ TEST_F(SessionStorageTest, AStationBackFromAnOutageNeverWritesOverTheSessionsNew
 // the gap proves its guard before it writes, even with no failure seen.
 TEST_F(SessionStorageTest, ALongSilenceByTheStationsClockIsAGap) {
   ASSERT_EQ(storage_.Acquire(Share()), GuardState::kHeld);
+  storage_.Start(Share());
   ASSERT_EQ(Save(11), SaveOutcome::kSaved);
   Settle();
   fs::remove(share_.Path("room/005-012.p.lock"));
@@ -231,6 +235,7 @@ TEST_F(SessionStorageTest, ALongSilenceByTheStationsClockIsAGap) {
 
 TEST_F(SessionStorageTest, TheGuardGoesOnlyOnceTheLastRecordIsOnTheShare) {
   ASSERT_EQ(storage_.Acquire(Share()), GuardState::kHeld);
+  storage_.Start(Share());
   ASSERT_EQ(Save(11), SaveOutcome::kSaved);
   Settle();
   CutShare();
@@ -253,6 +258,7 @@ TEST_F(SessionStorageTest, AShadowOfAnotherSessionIsSetAsideNotOverwritten) {
   fs::create_directories(fs::path(Shadow()).parent_path());
   ASSERT_TRUE(SaveProtocol(earlier, Shadow(), settings::kProtocolPassphrase));
   ASSERT_EQ(storage_.Acquire(Share()), GuardState::kHeld);
+  storage_.Start(Share());
   ASSERT_EQ(Save(11), SaveOutcome::kSaved);
   EXPECT_EQ(StepIn(Shadow()), 11);
   EXPECT_EQ(StepIn(Shadow() + ".0000000000000000000000000000abcd.kept"), 31);
@@ -264,6 +270,7 @@ TEST_F(SessionStorageTest, WithoutAShadowTheShareIsWrittenAtOnce) {
   StationShare bare(process_, "", clock_);
   SessionStorage storage(bare);
   ASSERT_EQ(storage.Acquire(Share()), GuardState::kHeld);
+  storage.Start(Share());
   EXPECT_EQ(storage.Save(record_, Share(), settings::kProtocolPassphrase), SaveOutcome::kSaved);
   EXPECT_EQ(StepIn(Share()), 11);
   EXPECT_EQ(storage.ShadowOf(Share()), "");
@@ -276,6 +283,7 @@ TEST_F(SessionStorageTest, ASaveThatReachesNeitherIsLost) {
   StationShare blocked(process_, state_.Path("file/kvizor"), clock_);
   SessionStorage storage(blocked);
   ASSERT_EQ(storage.Acquire(Share()), GuardState::kHeld);
+  storage.Start(Share());
   EXPECT_EQ(storage.Save(record_, Share(), settings::kProtocolPassphrase), SaveOutcome::kSaved)
       << "the share took it, at once";
   CutShare();

@@ -20,6 +20,7 @@
 #include "shell/master.h"
 #include "storage/digest.h"
 #include "storage/masker.h"
+#include "storage/session_events.h"
 #include "storage/session_guard.h"
 #include "storage/station_share.h"
 #include "support/file_size_limit.h"
@@ -334,6 +335,7 @@ TEST_F(LoginTest, NewSessionFillsTheRecordAndEntersRegistration) {
   EXPECT_EQ(Master->Jump, 1);
   EXPECT_EQ(Master->TestFile, BankPath("math"));
   EXPECT_EQ(Master->ProtFile, ProtPath("005-012.p"));
+  Flush();
 
   TMaster saved(station_);
   ASSERT_TRUE(saved.LoadProtocol(ProtPath("005-012.p"), settings::kProtocolPassphrase));
@@ -476,6 +478,7 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
     forged.Manual.WriteString(c.section, c.key, c.value);
     ASSERT_EQ(forged.SaveProtocol(ProtPath("002-003.p"), settings::kProtocolPassphrase),
               SaveOutcome::kSaved);
+    Flush();
     EXPECT_EQ(testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); }),
               "Обнаружен одноимённый файл\n" + ProtPath("002-003.p") + "\n" + c.message);
     EXPECT_FALSE(view_.closed.has_value());
@@ -556,10 +559,11 @@ TEST_F(ResumeTest, TheFurtherShadowOfTheSameSessionIsResumed) {
 
   Master->Stage = 0;
   view_ = FakeLoginView();
-  ahead.WriteString("Step00", "Launch", "2005.03.13 09:00:00");
+  const std::string id = ahead.ReadString("Info", "Session", "");
+  ahead.WriteString("Info", "Session", "0000000000000000000000000000abcd");
   ahead.WriteInteger("Info", "Step", 11);
   ASSERT_TRUE(SaveProtocol(ahead, ProtPath("002-003.p"), settings::kProtocolPassphrase));
-  ahead.WriteString("Step00", "Launch", "2005.03.14 09:00:00");
+  ahead.WriteString("Info", "Session", id);
   ahead.WriteInteger("Info", "Step", 31);
   ASSERT_TRUE(SaveProtocol(ahead, shadow, settings::kProtocolPassphrase));
   boxes_.Answer({kResultYes});
@@ -572,6 +576,69 @@ TEST_F(ResumeTest, UnreadableProtocolIsReported) {
   WriteFile(ProtPath("002-003.p"), "damaged");
   EXPECT_EQ(testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); }),
             "Не могу открыть файл\n" + ProtPath("002-003.p"));
+}
+
+// A full share took the empty protocol file but no save: the whole session
+// is in this station's shadow copy. The login offers to resume from it, as
+// it does for a record that does not load; a file that is missing brings
+// nothing back.
+TEST_F(ResumeTest, AnEmptyOrUnreadableRecordOnTheShareResumesFromTheShadow) {
+  for (const std::string share_file : {"", "damaged"}) {
+    SCOPED_TRACE(share_file.empty() ? "empty" : "damaged");
+    fs::remove_all(ProtPath("002-003.p"));
+    Recorded(31, "");
+    WriteFile(ProtPath("002-003.p"), share_file);
+    boxes_.Answer({kResultYes});
+    Typed("abc", "002", "003").AcceptClick();
+    EXPECT_EQ(boxes_.shown.size(), 1u) << "the usual resume question";
+    EXPECT_EQ(Master->Stage, 31);
+    const std::vector<std::string> events = [&] {
+      std::vector<std::string> texts;
+      for (const std::string& event : EventsOf(Master->Manual)) texts.push_back(Utf8FromCp1251(event));
+      return texts;
+    }();
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(events.back().find("Сеанс продолжен по копии на этой станции"), std::string::npos)
+        << events.back();
+    Master->Storage.Release();
+    Flush();
+    Master->Stage = 0;
+    boxes_.shown.clear();
+    view_ = FakeLoginView();
+  }
+  fs::remove(ProtPath("002-003.p"));
+  Typed("abc", "002", "003").AcceptClick();
+  EXPECT_TRUE(boxes_.shown.empty()) << "a missing record starts afresh, no question";
+  EXPECT_EQ(Master->Stage, 11);
+}
+
+// Each session gets an id of its own, carried in its record and its
+// guard; the record's log says how it came to run here.
+TEST_F(LoginTest, ANewSessionHasAnIdInItsRecordAndGuardAndLogsItsStart) {
+  PutBank("math");
+  Typed("abc", "002", "003").AcceptClick();
+  const std::string id = Master->Manual.ReadString("Info", "Session", "");
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_EQ(ParseGuardText(ReadBytes(GuardPathOf(ProtPath("002-003.p")))).session, id);
+  const std::vector<std::string> events = EventsOf(Master->Manual);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(Utf8FromCp1251(events[0]), "2005.03.14 09:05:07 station-a: Сеанс начат");
+}
+
+// The organiser at a station refused for a session whose station went
+// silent reads when it opens here.
+TEST_F(ResumeTest, TheRefusalForASilentHolderSaysWhenTheSessionOpens) {
+  Recorded(31, "");
+  const std::string guard = GuardPathOf(ProtPath("002-003.p"));
+  WriteFile(guard, GuardText({{"station-b", "boot-b", "pid:[1]", 4242, "1"}, "", "00ff", ""}));
+  fs::last_write_time(guard, fs::file_time_type::clock::now() - std::chrono::seconds(60));
+  const std::string error =
+      testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); });
+  EXPECT_TRUE(error.starts_with("Сеанс 002-003 уже идёт на другой станции (station-b).\nТа "
+                                "станция молчит: если она выключена, сеанс можно будет\n"
+                                "продолжить здесь через "))
+      << error;
+  EXPECT_TRUE(error.ends_with(" с.")) << error;
 }
 
 // The first save of a new session failing must not leave an empty protocol
@@ -607,6 +674,7 @@ TEST_F(LoginTest, EmptyProtocolOfACutOffLoginStartsANewSession) {
   EXPECT_EQ(view_.closed, true);
   EXPECT_EQ(Master->Stage, 11);
   EXPECT_TRUE(boxes_.shown.empty()) << "no resume question, no error";
+  Flush();
   EXPECT_GT(fs::file_size(ProtPath("002-003.p")), 0u);
 }
 

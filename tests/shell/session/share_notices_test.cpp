@@ -33,6 +33,7 @@ class ShareNoticesTest : public ::testing::Test {
     master_.User = 2;
     master_.ProtFile = share_.Path("room/001-002.p");
     EXPECT_EQ(master_.Storage.Acquire(master_.ProtFile), GuardState::kHeld);
+    master_.Storage.Start(master_.ProtFile);
     master_.ChangeStage(0, 11);
     Settle();
   }
