@@ -7,6 +7,9 @@
   and those of the floors below it; plain code includes nothing of a qt/
   folder nor Qt itself; tools/, bench/ and fuzz/ stay off app/, fuzz/ off Qt;
   no include climbs with "../".
+- The tool's folders: each group of commands (authors/, organisers/,
+  appeal/, integrity/) includes only its own headers and those of common/;
+  common/ includes none of them, and src/ nothing of the tool.
 - No raw connection in src/: every slot goes through GuardedConnect.
 - Every event handler overridden in a qt/ folder runs its body through
   RunGuarded, or its class stands on EXCEPTIONS below with the reason why an
@@ -21,6 +24,8 @@ import sys
 # The floors, lowest first; dialogs and testwindow stand side by side.
 FLOOR = {"platform": 0, "storage": 1, "controls": 2, "shell": 3,
          "dialogs": 4, "testwindow": 4, "app": 5}
+# The tool's folders: common/ below, the groups of commands side by side.
+TOOL_FLOOR = {"common": 0, "authors": 1, "organisers": 1, "appeal": 1, "integrity": 1}
 # Generated headers, by the floor that owns them.
 GENERATED = {"kvizor": "storage"}
 
@@ -75,6 +80,13 @@ def check_include(rel, header, angle):
     if "../" in header:
         return f'include "{header}" climbs out of its folder'
     top = parts[0]
+    tool_owner = header.split("/")[0] if "/" in header else None
+    if top == "src" and tool_owner in TOOL_FLOOR:
+        return f'src/ includes the tool\'s "{header}"'
+    if top == "tools" and len(parts) > 2 and parts[1] in TOOL_FLOOR \
+            and tool_owner in TOOL_FLOOR and tool_owner != parts[1] \
+            and TOOL_FLOOR[tool_owner] >= TOOL_FLOOR[parts[1]]:
+        return f'tools/{parts[1]}/ includes "{header}" of tools/{tool_owner}/, not of common/'
     if top != "src":
         if top in ("tools", "bench", "fuzz") and header.startswith("app/"):
             return f'{top}/ includes the program\'s composition root "{header}"'

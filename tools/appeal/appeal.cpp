@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "appeal_output.h"
-#include "cli.h"
-#include "commands.h"
-#include "load_problem.h"
-#include "page_picture.h"
-#include "protocol_file.h"
+#include "appeal/appeal_output.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/load_problem.h"
+#include "common/page_picture.h"
+#include "common/protocol_file.h"
 #include "storage/bank.h"
 
 namespace kvizor::tool {

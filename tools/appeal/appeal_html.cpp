@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "appeal_output.h"
-#include "html_text.h"
-#include "report_json.h"
+#include "appeal/appeal_output.h"
+#include "common/cli.h"
+#include "common/html_text.h"
 
 namespace kvizor::tool {
 namespace {

@@ -1,9 +1,8 @@
 // The appeal for programs: one object per shown position with fixed keys.
 #include <string>
 
-#include "appeal_output.h"
-#include "cli.h"
-#include "report_json.h"
+#include "appeal/appeal_output.h"
+#include "common/cli.h"
 
 namespace kvizor::tool {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "appeal_record.h"
+#include "appeal/appeal_record.h"
 
 namespace kvizor::tool {
 

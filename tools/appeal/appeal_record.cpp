@@ -1,8 +1,8 @@
-#include "appeal_record.h"
+#include "appeal/appeal_record.h"
 
 #include <algorithm>
 
-#include "cli.h"
+#include "common/cli.h"
 #include "platform/cp1251.h"
 #include "platform/mul_div.h"
 #include "shell/master.h"

@@ -2,8 +2,8 @@
 // the result window's figures and their working, and a legend.
 #include <string>
 
-#include "appeal_output.h"
-#include "report_json.h"
+#include "appeal/appeal_output.h"
+#include "common/cli.h"
 
 namespace kvizor::tool {
 namespace {

@@ -2,10 +2,10 @@
 // lines and the working of the score, shared by the text and the page.
 #include <cstdio>
 
-#include "appeal_output.h"
+#include "appeal/appeal_output.h"
+#include "common/cli.h"
 #include "dialogs/result.h"
 #include "platform/cp1251.h"
-#include "report_json.h"
 
 namespace kvizor::tool {
 namespace {

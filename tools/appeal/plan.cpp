@@ -1,9 +1,9 @@
 // plan: the order and variants one examinee gets, to reproduce their test.
 #include <cstdio>
 
-#include "cli.h"
-#include "commands.h"
-#include "load_problem.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/load_problem.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 #include "testwindow/task_order.h"

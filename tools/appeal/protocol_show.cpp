@@ -1,10 +1,10 @@
 // protocol-show: decodes a protocol file with the installation's passphrase.
 #include <cstdio>
 
-#include "cli.h"
-#include "commands.h"
-#include "protocol_file.h"
-#include "store_text.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/protocol_file.h"
+#include "common/store_text.h"
 
 namespace kvizor::tool {
 

@@ -1,4 +1,4 @@
-#include "answer_rules.h"
+#include "authors/answer_rules.h"
 
 #include <algorithm>
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bank_source.h"
-#include "bank_warnings.h"
-#include "cli.h"
-#include "commands.h"
-#include "picture.h"
+#include "authors/bank_source.h"
+#include "authors/bank_warnings.h"
+#include "authors/picture.h"
+#include "common/cli.h"
+#include "common/commands.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 #include "storage/digest.h"

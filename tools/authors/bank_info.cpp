@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "commands.h"
-#include "load_problem.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/load_problem.h"
+#include "common/station_picture.h"
+#include "common/store_text.h"
 #include "platform/cp1251.h"
-#include "station_picture.h"
 #include "storage/bank.h"
 #include "storage/digest.h"
 #include "storage/manual.h"
 #include "storage/packer.h"
-#include "store_text.h"
 
 namespace kvizor::tool {
 

@@ -1,12 +1,12 @@
-#include "bank_source.h"
+#include "authors/bank_source.h"
 
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 
-#include "answer_rules.h"
-#include "cli.h"
+#include "authors/answer_rules.h"
+#include "common/cli.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ini_source.h"
+#include "authors/ini_source.h"
 
 namespace kvizor::tool {
 

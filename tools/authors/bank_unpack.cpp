@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "cli.h"
-#include "commands.h"
-#include "load_problem.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/load_problem.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 #include "storage/manual.h"

@@ -1,4 +1,4 @@
-#include "bank_warnings.h"
+#include "authors/bank_warnings.h"
 
 namespace kvizor::tool {
 namespace {

@@ -1,8 +1,8 @@
-#include "ini_source.h"
+#include "authors/ini_source.h"
 
 #include <filesystem>
 
-#include "cli.h"
+#include "common/cli.h"
 
 namespace kvizor::tool {
 namespace {

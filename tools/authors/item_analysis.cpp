@@ -1,4 +1,4 @@
-#include "item_analysis.h"
+#include "authors/item_analysis.h"
 
 #include <algorithm>
 #include <cmath>

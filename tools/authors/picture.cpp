@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "authors/picture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "bank_warnings.h"
-#include "cli.h"
-#include "station_picture.h"
+#include "authors/bank_warnings.h"
+#include "common/cli.h"
+#include "common/station_picture.h"
 
 namespace kvizor::tool {
 namespace {

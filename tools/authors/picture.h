@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "bank_source.h"
+#include "authors/bank_source.h"
 
 class QGuiApplication;
 

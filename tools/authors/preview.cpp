@@ -2,13 +2,13 @@
 // page, with the warnings bank-build would give.
 #include <cstdio>
 
-#include "answer_rules.h"
-#include "bank_warnings.h"
-#include "cli.h"
-#include "commands.h"
-#include "load_problem.h"
+#include "authors/answer_rules.h"
+#include "authors/bank_warnings.h"
+#include "authors/preview_model.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/load_problem.h"
 #include "platform/cp1251.h"
-#include "preview_model.h"
 #include "testwindow/task_order.h"
 
 namespace kvizor::tool {

@@ -2,9 +2,9 @@
 // the warnings, then every task with its variants side by side.
 #include <string>
 
-#include "html_text.h"
+#include "authors/preview_model.h"
+#include "common/html_text.h"
 #include "platform/cp1251.h"
-#include "preview_model.h"
 #include "testwindow/answer_logic.h"
 
 namespace kvizor::tool {

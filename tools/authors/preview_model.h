@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "page_picture.h"
+#include "common/page_picture.h"
 #include "storage/bank.h"
 
 namespace kvizor::tool {

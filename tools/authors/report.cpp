@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli.h"
-#include "commands.h"
-#include "protocol_file.h"
-#include "report_json.h"
-#include "report_model.h"
-#include "report_thumbnails.h"
+#include "authors/report_json.h"
+#include "authors/report_model.h"
+#include "authors/report_thumbnails.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/protocol_file.h"
 
 namespace kvizor::tool {
 

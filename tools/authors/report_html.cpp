@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "html_text.h"
-#include "report_json.h"
-#include "scatter_labels.h"
+#include "authors/report_json.h"
+#include "authors/scatter_labels.h"
+#include "common/cli.h"
+#include "common/html_text.h"
 
 namespace kvizor::tool {
 namespace {

@@ -1,23 +1,8 @@
-#include "report_json.h"
+#include "authors/report_json.h"
 
-#include <charconv>
-
-#include "cli.h"
+#include "common/cli.h"
 
 namespace kvizor::tool {
-
-// to_chars: the decimal point whatever the locale.
-std::string FormatNumber(double value, int decimals) {
-  char text[64];
-  const auto end =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-  std::string out(text, end);
-  if (out.find('.') != std::string::npos) {
-    out.erase(out.find_last_not_of('0') + 1);
-    if (out.back() == '.') out.pop_back();
-  }
-  return out == "-0" ? "0" : out;
-}
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report_model.h"
+#include "authors/report_model.h"
 
 namespace kvizor::tool {
 
@@ -25,8 +25,5 @@ struct Thumbnails {
 
 std::string ReportHtml(const std::vector<BankStats>& banks, const std::vector<SkippedFile>& skipped,
                        const Thumbnails& thumbnails);
-
-// A figure with at most `decimals` decimals, trailing zeros dropped.
-std::string FormatNumber(double value, int decimals);
 
 }  // namespace kvizor::tool

@@ -1,4 +1,4 @@
-#include "report_model.h"
+#include "authors/report_model.h"
 
 #include <algorithm>
 #include <map>

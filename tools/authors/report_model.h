@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "item_analysis.h"
+#include "authors/item_analysis.h"
 #include "storage/manual.h"
 
 namespace kvizor::tool {

@@ -1,10 +1,10 @@
-#include "report_thumbnails.h"
+#include "authors/report_thumbnails.h"
 
 #include <QBuffer>
 #include <QImage>
 
-#include "cli.h"
-#include "load_problem.h"
+#include "common/cli.h"
+#include "common/load_problem.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 #include "storage/packer.h"

@@ -2,7 +2,7 @@
 // Small pictures of a bank's tasks for the report page.
 #include <string>
 
-#include "report_json.h"
+#include "authors/report_json.h"
 
 namespace kvizor::tool {
 

@@ -1,4 +1,4 @@
-#include "scatter_labels.h"
+#include "authors/scatter_labels.h"
 
 #include <algorithm>
 

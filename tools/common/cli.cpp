@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "common/cli.h"
 
 #include <charconv>
 #include <cstdio>
@@ -49,6 +49,19 @@ std::string Args::Required(const std::string& option) const {
   auto value = Value(option);
   if (!value) throw UsageError("нужен параметр --" + option);
   return *value;
+}
+
+// to_chars: the decimal point whatever the locale.
+std::string FormatNumber(double value, int decimals) {
+  char text[64];
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+  std::string out(text, end);
+  if (out.find('.') != std::string::npos) {
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+  }
+  return out == "-0" ? "0" : out;
 }
 
 std::string JsonString(std::string_view utf8) {

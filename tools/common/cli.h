@@ -1,6 +1,6 @@
 #pragma once
 // Shared plumbing of the subcommands: argument parsing, the two kinds of
-// failure (wrong usage, failed work) and JSON text.
+// failure (wrong usage, failed work), JSON text and figures.
 #include <map>
 #include <optional>
 #include <set>
@@ -50,6 +50,9 @@ class Args {
   std::map<std::string, std::string> values_;
   std::set<std::string> switches_;
 };
+
+// A figure with at most `decimals` decimals, trailing zeros dropped.
+std::string FormatNumber(double value, int decimals);
 
 // A JSON string literal of UTF-8 text.
 std::string JsonString(std::string_view utf8);

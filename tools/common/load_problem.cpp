@@ -1,11 +1,11 @@
-#include "load_problem.h"
+#include "common/load_problem.h"
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <fstream>
 
-#include "cli.h"
+#include "common/cli.h"
 #include "storage/masker.h"
 #include "storage/packer.h"
 

@@ -1,4 +1,4 @@
-#include "page_picture.h"
+#include "common/page_picture.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "protocol_file.h"
+#include "common/protocol_file.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "cli.h"
+#include "common/cli.h"
+#include "common/load_problem.h"
 #include "kvizor/installation_settings.h"
-#include "load_problem.h"
 #include "storage/masker.h"
 
 namespace kvizor::tool {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "common/cli.h"
 #include "storage/manual.h"
 
 namespace kvizor::tool {

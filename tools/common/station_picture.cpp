@@ -1,4 +1,4 @@
-#include "station_picture.h"
+#include "common/station_picture.h"
 
 #include <cstdint>
 

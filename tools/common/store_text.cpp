@@ -1,6 +1,6 @@
-#include "store_text.h"
+#include "common/store_text.h"
 
-#include "cli.h"
+#include "common/cli.h"
 #include "platform/cp1251.h"
 
 namespace kvizor::tool {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "cli.h"
-#include "commands.h"
+#include "common/cli.h"
+#include "common/commands.h"
 #include "storage/digest.h"
 
 namespace kvizor::tool {

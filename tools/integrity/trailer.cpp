@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "cli.h"
-#include "commands.h"
+#include "common/cli.h"
+#include "common/commands.h"
 #include "storage/digest.h"
 
 namespace kvizor::tool {

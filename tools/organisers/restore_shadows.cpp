@@ -2,9 +2,9 @@
 // the room's folder.
 #include <cstdio>
 
-#include "cli.h"
-#include "commands.h"
-#include "shadow_restore.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "organisers/shadow_restore.h"
 #include "storage/shadow_copy.h"
 
 namespace kvizor::tool {

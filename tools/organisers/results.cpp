@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "commands.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "common/protocol_file.h"
+#include "organisers/session_stage.h"
 #include "platform/cp1251.h"
 #include "platform/format_text.h"
-#include "protocol_file.h"
-#include "report_json.h"
-#include "session_stage.h"
 #include "shell/master.h"
 #include "storage/extra_time.h"
 #include "storage/manual.h"

@@ -1,4 +1,4 @@
-#include "session_stage.h"
+#include "organisers/session_stage.h"
 
 #include "shell/master.h"
 

@@ -1,9 +1,9 @@
-#include "shadow_restore.h"
+#include "organisers/shadow_restore.h"
 
-#include "cli.h"
+#include "common/cli.h"
+#include "common/load_problem.h"
+#include "common/protocol_file.h"
 #include "kvizor/installation_settings.h"
-#include "load_problem.h"
-#include "protocol_file.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"

@@ -9,9 +9,9 @@
 #include <ctime>
 #include <string>
 
-#include "cli.h"
-#include "commands.h"
-#include "watch_room.h"
+#include "common/cli.h"
+#include "common/commands.h"
+#include "organisers/watch_room.h"
 
 namespace kvizor::tool {
 

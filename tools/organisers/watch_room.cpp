@@ -1,14 +1,14 @@
-#include "watch_room.h"
+#include "organisers/watch_room.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "cli.h"
+#include "common/cli.h"
+#include "common/protocol_file.h"
+#include "organisers/session_stage.h"
 #include "platform/cp1251.h"
-#include "protocol_file.h"
-#include "session_stage.h"
 #include "storage/extra_time.h"
 #include "storage/manual.h"
 #include "storage/share_clock.h"
