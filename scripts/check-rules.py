@@ -10,7 +10,9 @@
 - The tool's folders: each group of commands (authors/, organisers/,
   appeal/, integrity/) includes only its own headers and those of common/;
   common/ includes none of them, and src/ nothing of the tool.
-- No raw connection in src/: every slot goes through GuardedConnect.
+- No raw connection in src/ or tools/, however it is spelled (connect(,
+  QObject::connect(, obj->connect(, obj.connect(): every slot goes through
+  GuardedConnect.
 - Every event handler overridden in a qt/ folder runs its body through
   RunGuarded, or its class stands on EXCEPTIONS below with the reason why an
   error cannot start there.
@@ -59,7 +61,10 @@ EXCEPTIONS = {
 SOURCE_SUFFIXES = (".cpp", ".h", ".cpp.in")
 TOP_FOLDERS = ("src", "tools", "tests", "bench", "fuzz", "examples")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-CONNECT = re.compile(r"(?<![\w.>])(?:QObject::)?connect\s*\(")
+# connect( alone or called on a class or an object; not disconnect(, nor the
+# socket call ::connect( with no class before it.
+CONNECT = re.compile(r"(?:(?<![\w:])|(?<=\.)|(?<=->)|(?<=\w::))connect\s*\(")
+CONNECT_FOLDERS = ("src/", "tools/")
 HANDLER = r"(?:[a-z]\w*Event|event|eventFilter)"
 DEFINITION = re.compile(r"^(?:void|bool)\s+(\w+)::(" + HANDLER + r")\s*\(")
 INLINE = re.compile(r"^\s+(?:void|bool)\s+(" + HANDLER + r")\s*\([^;{]*\)\s*"
@@ -155,7 +160,7 @@ def check_file(root, rel):
             why = check_include(rel, include.group(2), include.group(1) == "<")
             if why:
                 breaches.append((number + 1, why))
-        if rel.startswith("src/") and rel != "src/platform/qt/guarded.h" \
+        if rel.startswith(CONNECT_FOLDERS) and rel != "src/platform/qt/guarded.h" \
                 and CONNECT.search(line):
             breaches.append((number + 1, "raw connect: use GuardedConnect"))
     if rel.startswith("src/") and "/qt/" in rel:
