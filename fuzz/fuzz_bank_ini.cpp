@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "bank_source.h"
-#include "cli.h"
+#include "authors/bank_source.h"
+#include "authors/ini_source.h"
+#include "common/cli.h"
 #include "fuzz_support.h"
-#include "ini_source.h"
 
 namespace {
 

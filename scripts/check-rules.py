@@ -7,7 +7,12 @@
   and those of the floors below it; plain code includes nothing of a qt/
   folder nor Qt itself; tools/, bench/ and fuzz/ stay off app/, fuzz/ off Qt;
   no include climbs with "../".
-- No raw connection in src/: every slot goes through GuardedConnect.
+- The tool's folders: each group of commands (authors/, organisers/,
+  appeal/, integrity/) includes only its own headers and those of common/;
+  common/ includes none of them, and src/ nothing of the tool.
+- No raw connection in src/ or tools/, however it is spelled (connect(,
+  QObject::connect(, obj->connect(, obj.connect(): every slot goes through
+  GuardedConnect.
 - Every event handler overridden in a qt/ folder runs its body through
   RunGuarded, or its class stands on EXCEPTIONS below with the reason why an
   error cannot start there.
@@ -21,6 +26,8 @@ import sys
 # The floors, lowest first; dialogs and testwindow stand side by side.
 FLOOR = {"platform": 0, "storage": 1, "controls": 2, "shell": 3,
          "dialogs": 4, "testwindow": 4, "app": 5}
+# The tool's folders: common/ below, the groups of commands side by side.
+TOOL_FLOOR = {"common": 0, "authors": 1, "organisers": 1, "appeal": 1, "integrity": 1}
 # Generated headers, by the floor that owns them.
 GENERATED = {"kvizor": "storage"}
 
@@ -54,7 +61,10 @@ EXCEPTIONS = {
 SOURCE_SUFFIXES = (".cpp", ".h", ".cpp.in")
 TOP_FOLDERS = ("src", "tools", "tests", "bench", "fuzz", "examples")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-CONNECT = re.compile(r"(?<![\w.>])(?:QObject::)?connect\s*\(")
+# connect( alone or called on a class or an object; not disconnect(, nor the
+# socket call ::connect( with no class before it.
+CONNECT = re.compile(r"(?:(?<![\w:])|(?<=\.)|(?<=->)|(?<=\w::))connect\s*\(")
+CONNECT_FOLDERS = ("src/", "tools/")
 HANDLER = r"(?:[a-z]\w*Event|event|eventFilter)"
 DEFINITION = re.compile(r"^(?:void|bool)\s+(\w+)::(" + HANDLER + r")\s*\(")
 INLINE = re.compile(r"^\s+(?:void|bool)\s+(" + HANDLER + r")\s*\([^;{]*\)\s*"
@@ -75,6 +85,13 @@ def check_include(rel, header, angle):
     if "../" in header:
         return f'include "{header}" climbs out of its folder'
     top = parts[0]
+    tool_owner = header.split("/")[0] if "/" in header else None
+    if top == "src" and tool_owner in TOOL_FLOOR:
+        return f'src/ includes the tool\'s "{header}"'
+    if top == "tools" and len(parts) > 2 and parts[1] in TOOL_FLOOR \
+            and tool_owner in TOOL_FLOOR and tool_owner != parts[1] \
+            and TOOL_FLOOR[tool_owner] >= TOOL_FLOOR[parts[1]]:
+        return f'tools/{parts[1]}/ includes "{header}" of tools/{tool_owner}/, not of common/'
     if top != "src":
         if top in ("tools", "bench", "fuzz") and header.startswith("app/"):
             return f'{top}/ includes the program\'s composition root "{header}"'
@@ -143,7 +160,7 @@ def check_file(root, rel):
             why = check_include(rel, include.group(2), include.group(1) == "<")
             if why:
                 breaches.append((number + 1, why))
-        if rel.startswith("src/") and rel != "src/platform/qt/guarded.h" \
+        if rel.startswith(CONNECT_FOLDERS) and rel != "src/platform/qt/guarded.h" \
                 and CONNECT.search(line):
             breaches.append((number + 1, "raw connect: use GuardedConnect"))
     if rel.startswith("src/") and "/qt/" in rel:

@@ -140,7 +140,7 @@ def help_cpp(fields, blocks, source):
     source = os.path.relpath(os.path.abspath(source), root)
     out = [f"// Made from {source} by scripts/man-page.py when the tool is built:",
            "// the manual page comes from the same text. Edit that file, not this one.",
-           '#include "commands.h"', "", "namespace kvizor::tool {", ""]
+           '#include "common/commands.h"', "", "namespace kvizor::tool {", ""]
     for kind, title, lines in blocks:
         if kind == "help":
             out.append(f"const char kOverview[] =\n    {c_string(help_text(lines, blocks))};")

@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "cli.h"
-#include "commands.h"
+#include "common/cli.h"
+#include "common/commands.h"
 #include "platform/cp1251.h"
 #include "platform/errors.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "kvizor/installation_settings.h"
+#include "organisers/watch_room.h"
 #include "room_sessions.h"
 #include "storage/masker.h"
-#include "watch_room.h"
 
 namespace kvizor::bench {
 namespace {

@@ -24,6 +24,10 @@ CLEAN = {
     "src/platform/qt/guarded.h":
         '#pragma once\ninline void GuardedConnect() { QObject::connect(a, b, c, d); }\n',
     "tests/dialogs/login_test.cpp": '#include "app/session_hooks.h"\n#include <QTest>\n',
+    "src/platform/share_probe.cpp": 'int Probe(int fd) { return ::connect(fd, addr, size); }\n',
+    "tools/appeal/plan.cpp": '#include "appeal/appeal_record.h"\n#include "common/cli.h"\n'
+                             '#include "testwindow/task_order.h"\n',
+    "tools/main.cpp": '#include "authors/commands.h"\n#include "organisers/commands.h"\n',
 }
 
 # (file, text, the line the script must name)
@@ -36,8 +40,15 @@ BREACHES = [
     ("src/dialogs/climbs.cpp", '#include "../shell/session.h"\n', 1),
     ("tools/composition.cpp", '#include "app/session_hooks.h"\n', 1),
     ("fuzz/widget.cpp", '#include "controls/qt/bin_btn.h"\n', 1),
+    ("tools/organisers/sideways.cpp", '#include "common/cli.h"\n#include "authors/report_json.h"\n', 2),
+    ("tools/common/upward.cpp", '#include "appeal/appeal_record.h"\n', 1),
+    ("src/storage/tool.cpp", '#include "common/protocol_file.h"\n', 1),
     ("src/dialogs/qt/raw.cpp", 'void W::Wire() {\n  connect(a, &A::b, this, C);\n}\n', 2),
     ("src/shell/qt/raw_qualified.cpp", 'void W::Wire() {\n  QObject::connect(a, b, c, d);\n}\n', 2),
+    ("src/shell/qt/raw_subclass.cpp", 'void W::Wire() {\n  QWidget::connect(a, b, c, d);\n}\n', 2),
+    ("src/dialogs/qt/raw_arrow.cpp", 'void W::Wire() {\n  button_->connect(a, b, c);\n}\n', 2),
+    ("src/dialogs/qt/raw_dot.cpp", 'void W::Wire() {\n  timer.connect (a, b, c);\n}\n', 2),
+    ("tools/authors/raw.cpp", 'void Show() {\n  QObject::connect(a, b, c, d);\n}\n', 2),
     ("src/testwindow/qt/unguarded.cpp",
      '#include "testwindow/leader.h"\nvoid TFM_Leader::closeEvent(QCloseEvent* event) {\n'
      '  leader_.Close();\n}\n', 2),

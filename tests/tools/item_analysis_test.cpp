@@ -1,11 +1,11 @@
 // The statistics of the item analysis on small sets worked out by hand.
-#include "item_analysis.h"
+#include "authors/item_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "report_model.h"
+#include "authors/report_model.h"
 
 namespace kvizor::tool {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kvizor/installation_settings.h"
-#include "shadow_restore.h"
+#include "organisers/shadow_restore.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/session_guard.h"

@@ -1,6 +1,6 @@
 // The task numbers of the report's scatter: never on top of one another, and
 // inside the plot.
-#include "scatter_labels.h"
+#include "authors/scatter_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "organisers/session_stage.h"
+#include "organisers/watch_room.h"
 #include "room_fixture.h"
-#include "session_stage.h"
 #include "storage/manual.h"
 #include "tool_runner.h"
-#include "watch_room.h"
 
 namespace kvizor::testing {
 namespace {

@@ -1,0 +1,37 @@
+#pragma once
+// A bank source folder checked against what the station can use: the header
+// entries in CP1251 and where each picture comes from. Director, Offset and
+// Length are left to the builder, which knows the picture sizes.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "authors/ini_source.h"
+
+namespace kvizor::tool {
+
+struct PictureSource {
+  std::string file;   // image file to convert, or empty
+  std::string text;   // UTF-8 text to render when there is no file
+  std::string where;  // "bank.ini:12: ", for refusals while converting
+};
+
+struct HeaderEntry {
+  std::string section, key, value;  // CP1251
+};
+
+struct BankSource {
+  std::vector<HeaderEntry> header;
+  std::string password;  // [Test] PassWord, CP1251
+  std::optional<PictureSource> instruction;
+  std::vector<std::vector<PictureSource>> pictures;  // [task - 1][variant - 1]
+};
+
+// Throws Failure with the file and line of the first problem: an unknown
+// section or key, a computed key given by hand, a bad number, text that
+// CP1251 cannot hold, a missing picture, tasks or variants that do not run
+// 1, 2, 3 … or disagree with Counter/Number, an answer the station's answer
+// controls cannot produce.
+BankSource CheckBankSource(const IniSource& ini, const std::string& folder);
+
+}  // namespace kvizor::tool

@@ -1,0 +1,147 @@
+#include "organisers/watch_room.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/cli.h"
+#include "common/protocol_file.h"
+#include "organisers/session_stage.h"
+#include "platform/cp1251.h"
+#include "storage/extra_time.h"
+#include "storage/manual.h"
+#include "storage/share_clock.h"
+
+namespace kvizor::tool {
+namespace {
+
+constexpr std::int64_t kMinuteMs = 60000;
+
+SessionLine ReadLine(const std::filesystem::path& path, std::int64_t size) {
+  SessionLine line;
+  line.session = path.stem().string();
+  TManual store;
+  if (size > 0) {  // an empty file is a login cut off or under way
+    try {
+      ReadProtocolFile(path.string(), store);
+    } catch (const Failure& failure) {
+      line.problem = ReasonOf(failure);
+      line.stage = "—";
+      return line;
+    }
+  }
+  line.name = Utf8FromCp1251(store.ReadString("Formular", "Fio", ""));
+  line.stage = StageWord(store);
+  line.tasks_seen = store.ReadInteger("Info", "Clip", 0);
+  line.task_count = store.ReadInteger("Bank", "Counter", 0);
+  line.minutes = store.ReadInteger("Info", "Time", 0) / 60000;
+  // The participant's extra time is part of the limit the proctor watches.
+  line.limit =
+      static_cast<int>(SessionLimitMs(store.ReadInteger("Test", "MaxiTime", 0), store) / kMinuteMs);
+  return line;
+}
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+std::size_t Width(const std::string& utf8) {
+  std::size_t width = 0;
+  for (const char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return width;
+}
+
+std::string Pad(const std::string& utf8, std::size_t width) {
+  const std::string cut = FitToWidth(utf8, width);
+  return cut + std::string(width - Width(cut), ' ');
+}
+
+std::string AgeText(std::time_t seconds) {
+  if (seconds < 60) return std::to_string(std::max<std::time_t>(seconds, 0)) + " с назад";
+  if (seconds < 3600) return std::to_string(seconds / 60) + " мин назад";
+  return std::to_string(seconds / 3600) + " ч назад";
+}
+
+std::string Row(const SessionLine& line, std::time_t now) {
+  if (!line.problem.empty())
+    return Pad(line.session, 9) + line.problem + ", сохранён " + AgeText(now - line.saved);
+  const std::string task = line.task_count > 0 ? std::to_string(line.tasks_seen) + " из " +
+                                                     std::to_string(line.task_count)
+                                               : "";
+  const std::string minutes =
+      std::to_string(line.minutes) + (line.limit > 0 ? " из " + std::to_string(line.limit) : "");
+  return Pad(line.session, 9) + Pad(line.name, 24) + Pad(line.stage, 13) + Pad(task, 11) +
+         Pad(minutes, 10) +
+         (StationStopped(line, now) ? Pad(AgeText(now - line.saved), 14) + "СТАНЦИЯ НЕ СОХРАНЯЕТ"
+                                    : AgeText(now - line.saved));
+}
+
+}  // namespace
+
+bool StationStopped(const SessionLine& line, std::time_t now) {
+  return line.stage == "тест" && now - line.saved > kStoppedAfterSeconds;
+}
+
+std::size_t RoomScan::Refresh() {
+  std::map<std::string, Entry> seen;
+  std::size_t read = 0;
+  for (const auto& path : ProtocolFiles(folder_)) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) continue;  // gone since the listing
+    const std::int64_t mtime_ns =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    const std::string name = path.filename().string();
+    Entry entry;
+    if (const auto old = files_.find(name); old != files_.end() &&
+                                            old->second.mtime_ns == mtime_ns &&
+                                            old->second.size == status.st_size) {
+      entry = std::move(old->second);
+    } else {
+      entry = {mtime_ns, status.st_size, ReadLine(path, status.st_size)};
+      entry.line.saved = status.st_mtim.tv_sec;
+      ++read;
+    }
+    seen.emplace(name, std::move(entry));
+  }
+  files_ = std::move(seen);
+  return read;
+}
+
+std::vector<SessionLine> RoomScan::Lines() const {
+  std::vector<SessionLine> lines;
+  for (const auto& [name, entry] : files_) lines.push_back(entry.line);
+  return lines;
+}
+
+RoomTime RoomNow(const std::string& folder) {
+  if (const auto share = ShareNow(folder)) return {static_cast<std::time_t>(*share), true};
+  return {std::time(nullptr), false};
+}
+
+std::vector<std::string> RoomTable(const std::string& folder, const std::vector<SessionLine>& lines,
+                                   RoomTime time) {
+  const std::time_t now = time.now;
+  int testing = 0, stopped = 0;
+  for (const SessionLine& line : lines) {
+    testing += line.stage == "тест";
+    stopped += StationStopped(line, now);
+  }
+  char clock[16];
+  std::strftime(clock, sizeof clock, "%H:%M:%S", std::localtime(&now));
+  std::vector<std::string> table = {
+      "Папка " + folder + "   сеансов: " + std::to_string(lines.size()) +
+          ", в тесте: " + std::to_string(testing) + ", не сохраняют: " + std::to_string(stopped) +
+          "   " + clock + (time.share_clock ? "" : " (часы этой машины: в папку нельзя писать)"),
+      Pad("Сеанс", 9) + Pad("ФИО", 24) + Pad("Этап", 13) + Pad("Задание", 11) + Pad("Минуты", 10) +
+          "Сохранён"};
+  for (const SessionLine& line : lines) table.push_back(Row(line, now));
+  return table;
+}
+
+std::string FitToWidth(const std::string& utf8, std::size_t columns) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i)
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && width++ == columns)
+      return utf8.substr(0, i);
+  return utf8;
+}
+
+}  // namespace kvizor::tool
