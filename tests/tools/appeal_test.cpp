@@ -185,11 +185,19 @@ TEST_F(AdaptiveAppeal, ReplayFollowsRecordedResultsNotTodaysScoring) {
       << text.out;
 }
 
-TEST(Appeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
+class FreeAppeal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bank_path = BuildBank(folder, "free", kFreeSource);
+    ASSERT_TRUE(bank.Load(bank_path, "pw"));
+  }
+
   ScratchDir folder;
-  const std::string bank_path = BuildBank(folder, "free", kFreeSource);
+  std::string bank_path;
   TBank bank;
-  ASSERT_TRUE(bank.Load(bank_path, "pw"));
+};
+
+TEST_F(FreeAppeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
   StationRecord record(bank, 12, 345);
   record.Answer(1, "пёс", 4000);
   record.Mark(record.Answer(2, "13", 6000));
@@ -253,11 +261,7 @@ TEST(Appeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
 
 // The record's log of the session stands under the rows in every form, as
 // it was written; a record without one gets no empty heading.
-TEST(Appeal, SessionEventsFollowTheRowsOnlyWhereTheRecordKeepsThem) {
-  ScratchDir folder;
-  const std::string bank_path = BuildBank(folder, "free", kFreeSource);
-  TBank bank;
-  ASSERT_TRUE(bank.Load(bank_path, "pw"));
+TEST_F(FreeAppeal, SessionEventsFollowTheRowsOnlyWhereTheRecordKeepsThem) {
   StationRecord record(bank, 2, 5);
   record.Answer(1, "кот");
   const auto forms = [&](const std::string& path) {
@@ -306,12 +310,8 @@ TEST(Appeal, SessionEventsFollowTheRowsOnlyWhereTheRecordKeepsThem) {
   EXPECT_LT(html_at, logged.html.find("Результат, как его показало"));
 }
 
-TEST(Appeal, RefusesWhatItCannotRead) {
-  ScratchDir folder;
-  const std::string bank_path = BuildBank(folder, "free", kFreeSource);
+TEST_F(FreeAppeal, RefusesWhatItCannotRead) {
   const std::string other_bank = BuildBank(folder, "adaptive", AdaptiveSource());
-  TBank bank;
-  ASSERT_TRUE(bank.Load(bank_path, "pw"));
   StationRecord record(bank, 1, 1);
   record.Answer(1, "кот");
   const std::string path = record.Save(folder);
