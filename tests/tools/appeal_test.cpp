@@ -185,11 +185,19 @@ TEST_F(AdaptiveAppeal, ReplayFollowsRecordedResultsNotTodaysScoring) {
       << text.out;
 }
 
-TEST(Appeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
+class FreeAppeal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bank_path = BuildBank(folder, "free", kFreeSource);
+    ASSERT_TRUE(bank.Load(bank_path, "pw"));
+  }
+
   ScratchDir folder;
-  const std::string bank_path = BuildBank(folder, "free", kFreeSource);
+  std::string bank_path;
   TBank bank;
-  ASSERT_TRUE(bank.Load(bank_path, "pw"));
+};
+
+TEST_F(FreeAppeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
   StationRecord record(bank, 12, 345);
   record.Answer(1, "пёс", 4000);
   record.Mark(record.Answer(2, "13", 6000));
@@ -251,12 +259,59 @@ TEST(Appeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
     EXPECT_NE(tampered.out.find(fragment), std::string::npos) << fragment << "\n" << tampered.out;
 }
 
-TEST(Appeal, RefusesWhatItCannotRead) {
-  ScratchDir folder;
-  const std::string bank_path = BuildBank(folder, "free", kFreeSource);
+// The record's log of the session stands under the rows in every form, as
+// it was written; a record without one gets no empty heading.
+TEST_F(FreeAppeal, SessionEventsFollowTheRowsOnlyWhereTheRecordKeepsThem) {
+  StationRecord record(bank, 2, 5);
+  record.Answer(1, "кот");
+  const auto forms = [&](const std::string& path) {
+    struct {
+      std::string text;
+      ToolRun json;
+      std::string html;
+    } out;
+    out.text = RunTool({"appeal", path}).out;
+    out.json = RunTool({"appeal", path, "--json"});
+    const ToolRun html = RunTool({"appeal", path, "--html", folder.Path("appeal.html")});
+    EXPECT_EQ(html.code, 0) << html.err;
+    out.html = folder.ReadFile("appeal.html");
+    return out;
+  };
+
+  const auto plain = forms(record.Save(folder));
+  EXPECT_EQ(plain.text.find("События"), std::string::npos) << plain.text;
+  EXPECT_EQ(plain.html.find("События"), std::string::npos);
+  EXPECT_FALSE(Json(plain.json).contains("events")) << plain.json.out;
+
+  const std::vector<std::string> events = {
+      "2026.12.18 09:14:03 class-pc-07: Сеанс начат",
+      "2026.12.18 09:20:41 class-pc-07: Папка протоколов недоступна, записи ждут на этой станции",
+      "2026.12.18 09:22:10 lab<2>&b: Сеанс перенят у станции class-pc-07"};
+  for (std::size_t i = 0; i < events.size(); ++i)
+    record.store.WriteString("Events", std::to_string(i + 1), Cp1251FromUtf8(events[i]));
+  const auto logged = forms(record.Save(folder));
+
+  const std::size_t text_at = logged.text.find("\nСобытия сеанса:\n  " + events[0] + "\n  " +
+                                               events[1] + "\n  " + events[2] + "\n");
+  ASSERT_NE(text_at, std::string::npos) << logged.text;
+  EXPECT_GT(text_at, logged.text.find("\n1  ")) << "under the rows";
+  EXPECT_LT(text_at, logged.text.find("Окно результата показало")) << logged.text;
+
+  const QJsonArray json = Json(logged.json)["events"].toArray();
+  ASSERT_EQ(json.size(), 3) << logged.json.out;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(json[i].toString().toStdString(), events[i]);
+
+  const std::size_t html_at = logged.html.find(
+      "<h2>События сеанса</h2><ul class=\"events\"><li>" + events[0] + "</li><li>" + events[1] +
+      "</li><li>2026.12.18 09:22:10 lab&lt;2&gt;&amp;b: Сеанс перенят у станции "
+      "class-pc-07</li></ul>");
+  ASSERT_NE(html_at, std::string::npos) << logged.html;
+  EXPECT_GT(html_at, logged.html.find("<table class=\"rows\">"));
+  EXPECT_LT(html_at, logged.html.find("Результат, как его показало"));
+}
+
+TEST_F(FreeAppeal, RefusesWhatItCannotRead) {
   const std::string other_bank = BuildBank(folder, "adaptive", AdaptiveSource());
-  TBank bank;
-  ASSERT_TRUE(bank.Load(bank_path, "pw"));
   StationRecord record(bank, 1, 1);
   record.Answer(1, "кот");
   const std::string path = record.Save(folder);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -111,6 +112,36 @@ TEST_F(WatchOnce, ATestUnsavedForMoreThanTwoMinutesIsMarked) {
   }
 }
 
+// A running station rewrites its guard every 20 s, so a guard unwritten for
+// 45 s marks a station that lost the share, whatever its stage short of the
+// result. Ten seconds either side tell 45 s from a threshold of 30 or 60 s.
+TEST_F(WatchOnce, ARunningSessionWhoseGuardIsNotRewrittenIsMarkedSilent) {
+  struct Case {
+    int guard_ago;
+    bool silent;
+  };
+  const char* running[] = {"003-001", "003-002", "004-002"};  // test, registration, unreadable
+  for (const Case& c : {Case{55, true}, Case{35, false}}) {
+    for (const char* session : running)
+      SetSavedSecondsAgo(folder_.WriteFile(std::string(session) + ".p.lock", "guard"), c.guard_ago);
+    SetSavedSecondsAgo(folder_.WriteFile("001-001.p.lock", "guard"), 300);  // finished
+    const std::string table = Table();
+    for (const char* session : running) {
+      const std::string line = LineOf(table, session);
+      const std::size_t at = line.find("СТАНЦИЯ МОЛЧИТ ");
+      ASSERT_EQ(at != std::string::npos, c.silent) << line;
+      if (!c.silent) continue;
+      const int seconds = std::atoi(line.c_str() + at + std::strlen("СТАНЦИЯ МОЛЧИТ "));
+      EXPECT_GE(seconds, c.guard_ago) << line;
+      EXPECT_LE(seconds, c.guard_ago + 5) << line;
+      EXPECT_NE(line.find(std::to_string(seconds) + " с"), std::string::npos) << line;
+    }
+    EXPECT_EQ(LineOf(table, "001-001").find("МОЛЧИТ"), std::string::npos);
+    EXPECT_EQ(LineOf(table, "004-003").find("МОЛЧИТ"), std::string::npos) << "no guard";
+    EXPECT_NE(table.find(c.silent ? "молчат: 3" : "молчат: 0"), std::string::npos) << table;
+  }
+}
+
 // File times are the server's, so the watcher reads the server's clock
 // from a probe file of its own; the probe does not stay behind. A folder
 // that takes no probe leaves the watcher's clock, and the table says so.
@@ -147,6 +178,30 @@ TEST(RoomScan, ReadsOnlyFilesWhoseTimeOrSizeChanged) {
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines.back().session, "004-003");
   EXPECT_EQ(lines.back().stage, "—");
+}
+
+// The guard is rewritten while the record stays as it was, so its time is
+// taken afresh at every look, not only with the record.
+TEST(RoomScan, TheGuardsTimeIsReadEvenWhenTheRecordIsUnchanged) {
+  ScratchDir folder;
+  WriteRoom(folder);
+  const std::string guard = folder.WriteFile("003-001.p.lock", "guard");
+  tool::RoomScan scan(folder.Path(""));
+  scan.Refresh();
+  const auto session = [&] {
+    for (const tool::SessionLine& line : scan.Lines())
+      if (line.session == "003-001") return line;
+    return tool::SessionLine();
+  };
+  ASSERT_TRUE(session().guard_rewritten.has_value());
+  const std::time_t fresh = *session().guard_rewritten;
+  SetSavedSecondsAgo(guard, 100);
+  EXPECT_EQ(scan.Refresh(), 0u);
+  ASSERT_TRUE(session().guard_rewritten.has_value());
+  EXPECT_NEAR(static_cast<double>(fresh - *session().guard_rewritten), 100, 2);
+  std::filesystem::remove(guard);
+  scan.Refresh();
+  EXPECT_FALSE(session().guard_rewritten.has_value());
 }
 
 TEST(FitToWidth, CutsWholeCharactersNotBytes) {

@@ -123,6 +123,13 @@ std::string Rows(const Appeal& appeal, const AppealPictures& pictures) {
   return out + "</table>\n";
 }
 
+std::string Events(const std::vector<std::string>& events) {
+  if (events.empty()) return "";
+  std::string out = "<h2>События сеанса</h2><ul class=\"events\">";
+  for (const std::string& event : events) out += "<li>" + HtmlEscape(event) + "</li>";
+  return out + "</ul>\n";
+}
+
 std::string Score(const AppealScore& score) {
   std::string out = "<h2>Результат, как его показало окно результата</h2><table class=\"result\">";
   for (const auto& [title, value] : ResultWindowLines(score))
@@ -157,7 +164,8 @@ std::string AppealHtml(const Appeal& appeal, const AppealPictures& pictures) {
   return "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>" +
          HtmlEscape(title) + "</title><style>" + kStyle + "</style></head><body>\n<h1>" +
          HtmlEscape(title) + "</h1>\n" + Info(appeal) + Alerts(appeal) + Rows(appeal, pictures) +
-         Score(appeal.score) + Legend(appeal.replayed) + kSignatures + "</body></html>\n";
+         Events(appeal.events) + Score(appeal.score) + Legend(appeal.replayed) + kSignatures +
+         "</body></html>\n";
 }
 
 }  // namespace kvizor::tool

@@ -35,6 +35,12 @@ std::string AppealJson(const Appeal& appeal) {
                     ",\n \"score\": " + std::to_string(appeal.score.ball);
   if (appeal.extra_minutes)
     out += ",\n \"extra_minutes\": " + FormatNumber(*appeal.extra_minutes, 3);
+  if (!appeal.events.empty()) {
+    std::string events;
+    for (const std::string& event : appeal.events)
+      events += (events.empty() ? "\n  " : ",\n  ") + JsonString(event);
+    out += ",\n \"events\": [" + events + "\n ]";
+  }
   return out + ",\n \"scored_otherwise_today\": [" + today + "]}\n";
 }
 

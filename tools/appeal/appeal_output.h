@@ -14,7 +14,8 @@ std::string AppealText(const Appeal& appeal);
 
 // {"positions": [...], "score": N} and "extra_minutes" when extra time was
 // granted, "scored_otherwise_today" with the positions whose stored
-// correctness today's scoring would not give.
+// correctness today's scoring would not give, "events" with the record's
+// log of the session when it keeps one.
 std::string AppealJson(const Appeal& appeal);
 
 // Variant pictures as data: URIs by (task, variant); a missing one shows

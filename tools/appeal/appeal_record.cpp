@@ -7,6 +7,7 @@
 #include "platform/mul_div.h"
 #include "shell/master.h"
 #include "storage/extra_time.h"
+#include "storage/session_events.h"
 #include "testwindow/scoring.h"
 #include "testwindow/task_order.h"
 
@@ -157,6 +158,7 @@ Appeal ReadAppeal(const TManual& record, const TBank* bank) {
   std::stable_sort(appeal.rows.begin(), appeal.rows.end(),
                    [](const AppealRow& a, const AppealRow& b) { return a.position < b.position; });
   appeal.score = ReadScore(record);
+  for (const std::string& event : EventsOf(record)) appeal.events.push_back(Utf8FromCp1251(event));
   for (const AppealRow& row : appeal.rows) {
     appeal.score.rows_correct += row.correct;
     appeal.score.rows_points += row.points;

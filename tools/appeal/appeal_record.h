@@ -71,6 +71,9 @@ struct Appeal {
   std::vector<AppealRow> rows;  // by position
   AppealScore score;
   bool replayed = false;  // a bank was given and the rule replayed
+  // What happened to the session between stations and the share, each
+  // "time host: event" (UTF-8); empty for a record that keeps no log.
+  std::vector<std::string> events;
 };
 
 // Reads the record. With `bank` (the one the session ran on; checked against

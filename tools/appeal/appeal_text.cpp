@@ -60,6 +60,12 @@ std::string Notes(const Appeal& appeal) {
   return out.empty() ? out : "\n" + out;
 }
 
+std::string Events(const std::vector<std::string>& events) {
+  std::string out = events.empty() ? "" : "\nСобытия сеанса:\n";
+  for (const std::string& event : events) out += "  " + event + "\n";
+  return out;
+}
+
 std::string Score(const AppealScore& score) {
   std::string out = "\nОкно результата показало:\n";
   for (const auto& [title, value] : ResultWindowLines(score))
@@ -79,8 +85,8 @@ std::string Legend(bool replayed) {
 }  // namespace
 
 std::string AppealText(const Appeal& appeal) {
-  return Header(appeal) + Table(appeal) + Notes(appeal) + Score(appeal.score) +
-         Legend(appeal.replayed);
+  return Header(appeal) + Table(appeal) + Notes(appeal) + Events(appeal.events) +
+         Score(appeal.score) + Legend(appeal.replayed);
 }
 
 }  // namespace kvizor::tool

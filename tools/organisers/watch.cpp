@@ -40,10 +40,11 @@ void Draw(const std::vector<std::string>& table, const std::vector<SessionLine>&
   attroff(A_BOLD);
   mvaddstr(0, 0, FitToWidth(table[0], width).c_str());
   for (int row = 2; row < LINES && first + row < table.size(); ++row) {
-    const bool stopped = StationStopped(lines[first + row - 2], now);
-    if (stopped) attron(A_REVERSE | A_BOLD);
+    const SessionLine& line = lines[first + row - 2];
+    const bool alarm = StationStopped(line, now) || GuardSilent(line, now);
+    if (alarm) attron(A_REVERSE | A_BOLD);
     mvaddstr(row, 0, FitToWidth(table[first + row], width).c_str());
-    if (stopped) attroff(A_REVERSE | A_BOLD);
+    if (alarm) attroff(A_REVERSE | A_BOLD);
   }
   refresh();
 }

@@ -11,6 +11,7 @@
 #include "platform/cp1251.h"
 #include "storage/extra_time.h"
 #include "storage/manual.h"
+#include "storage/session_guard.h"
 #include "storage/share_clock.h"
 
 namespace kvizor::tool {
@@ -60,9 +61,20 @@ std::string AgeText(std::time_t seconds) {
   return std::to_string(seconds / 3600) + " ч назад";
 }
 
+// What the proctor must act on, in capitals; empty when all is well.
+std::string Alarms(const SessionLine& line, std::time_t now) {
+  std::string alarms = StationStopped(line, now) ? "СТАНЦИЯ НЕ СОХРАНЯЕТ" : "";
+  if (GuardSilent(line, now))
+    alarms += (alarms.empty() ? "" : ", ") + std::string("СТАНЦИЯ МОЛЧИТ ") +
+              std::to_string(now - *line.guard_rewritten) + " с";
+  return alarms;
+}
+
 std::string Row(const SessionLine& line, std::time_t now) {
+  const std::string alarms = Alarms(line, now);
   if (!line.problem.empty())
-    return Pad(line.session, 9) + line.problem + ", сохранён " + AgeText(now - line.saved);
+    return Pad(line.session, 9) + line.problem + ", сохранён " + AgeText(now - line.saved) +
+           (alarms.empty() ? "" : "   " + alarms);
   const std::string task = line.task_count > 0 ? std::to_string(line.tasks_seen) + " из " +
                                                      std::to_string(line.task_count)
                                                : "";
@@ -70,14 +82,18 @@ std::string Row(const SessionLine& line, std::time_t now) {
       std::to_string(line.minutes) + (line.limit > 0 ? " из " + std::to_string(line.limit) : "");
   return Pad(line.session, 9) + Pad(line.name, 24) + Pad(line.stage, 13) + Pad(task, 11) +
          Pad(minutes, 10) +
-         (StationStopped(line, now) ? Pad(AgeText(now - line.saved), 14) + "СТАНЦИЯ НЕ СОХРАНЯЕТ"
-                                    : AgeText(now - line.saved));
+         (alarms.empty() ? AgeText(now - line.saved) : Pad(AgeText(now - line.saved), 14) + alarms);
 }
 
 }  // namespace
 
 bool StationStopped(const SessionLine& line, std::time_t now) {
   return line.stage == "тест" && now - line.saved > kStoppedAfterSeconds;
+}
+
+bool GuardSilent(const SessionLine& line, std::time_t now) {
+  return line.stage != "результат" && line.guard_rewritten &&
+         now - *line.guard_rewritten > kGuardSilentAfterSeconds;
 }
 
 std::size_t RoomScan::Refresh() {
@@ -99,6 +115,10 @@ std::size_t RoomScan::Refresh() {
       entry.line.saved = status.st_mtim.tv_sec;
       ++read;
     }
+    // The guard is rewritten without the record changing: looked at every time.
+    const auto guard = FileTime(GuardPathOf(path.string()));
+    entry.line.guard_rewritten =
+        guard ? std::optional<std::time_t>(static_cast<std::time_t>(*guard)) : std::nullopt;
     seen.emplace(name, std::move(entry));
   }
   files_ = std::move(seen);
@@ -119,17 +139,19 @@ RoomTime RoomNow(const std::string& folder) {
 std::vector<std::string> RoomTable(const std::string& folder, const std::vector<SessionLine>& lines,
                                    RoomTime time) {
   const std::time_t now = time.now;
-  int testing = 0, stopped = 0;
+  int testing = 0, stopped = 0, silent = 0;
   for (const SessionLine& line : lines) {
     testing += line.stage == "тест";
     stopped += StationStopped(line, now);
+    silent += GuardSilent(line, now);
   }
   char clock[16];
   std::strftime(clock, sizeof clock, "%H:%M:%S", std::localtime(&now));
   std::vector<std::string> table = {
       "Папка " + folder + "   сеансов: " + std::to_string(lines.size()) +
           ", в тесте: " + std::to_string(testing) + ", не сохраняют: " + std::to_string(stopped) +
-          "   " + clock + (time.share_clock ? "" : " (часы этой машины: в папку нельзя писать)"),
+          ", молчат: " + std::to_string(silent) + "   " + clock +
+          (time.share_clock ? "" : " (часы этой машины: в папку нельзя писать)"),
       Pad("Сеанс", 9) + Pad("ФИО", 24) + Pad("Этап", 13) + Pad("Задание", 11) + Pad("Минуты", 10) +
           "Сохранён"};
   for (const SessionLine& line : lines) table.push_back(Row(line, now));

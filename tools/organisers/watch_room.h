@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "storage/session_guard.h"
 
 namespace kvizor::tool {
 
@@ -18,6 +21,8 @@ struct SessionLine {
   int tasks_seen = 0, task_count = 0;
   int minutes = 0, limit = 0;  // limit 0: none
   std::time_t saved = 0;       // last modification of the file
+  // The last rewrite of the session's guard, when it has one.
+  std::optional<std::time_t> guard_rewritten;
 };
 
 // During the test the station saves at least once a minute; a test file
@@ -25,6 +30,17 @@ struct SessionLine {
 inline constexpr std::time_t kStoppedAfterSeconds = 120;
 
 bool StationStopped(const SessionLine& line, std::time_t now);
+
+// The station holding a session rewrites its guard every 20 s, even while
+// the examinee thinks and nothing is saved. Two missed rewrites and 5 s for
+// a server's attribute cache are more than a busy share explains, and the
+// flag still comes well inside a minute of a pulled cable, long before the
+// guard goes stale (90 s) and the session may be resumed elsewhere.
+inline constexpr std::time_t kGuardSilentAfterSeconds = 2 * kHeartbeatMs / 1000 + 5;
+
+// A session not yet finished whose guard has not been rewritten for
+// kGuardSilentAfterSeconds: its station lost the share or is gone.
+bool GuardSilent(const SessionLine& line, std::time_t now);
 
 class RoomScan {
  public:
@@ -57,7 +73,7 @@ struct RoomTime {
 RoomTime RoomNow(const std::string& folder);
 
 // The table as text lines (UTF-8): a summary, the column titles, then one
-// line per session; stopped stations are marked. The summary says so when
+// line per session; stopped and silent stations are marked. The summary says so when
 // `time` is not the share's.
 std::vector<std::string> RoomTable(const std::string& folder, const std::vector<SessionLine>& lines,
                                    RoomTime time);
