@@ -1,16 +1,22 @@
 // The share the room tests stand on, of each kind: one folder seen through
 // every station's mount, and an outage or a hang that reaches only the
 // station it is made for, until its server answers again.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 
 #include "support/helper_process.h"
+#include "support/scratch_dir.h"
 #include "support/share.h"
 
 namespace kvizor::testing {
@@ -114,6 +120,48 @@ TEST_P(ShareHarness, LeavesNoMountAndNoServer) {
   }
   for (const auto& [address, port] : servers)
     EXPECT_FALSE(PortInState(address, port, {kListening, kEstablished})) << address << ":" << port;
+}
+
+// The shim that stands for a share without an exclusive create: only an
+// exclusive create of a path the pattern matches fails, as such a share
+// fails it; other opens of that path and exclusive creates elsewhere work.
+TEST(ShareHarnessShim, OnlyExclusiveCreatesOfMatchingPathsFail) {
+  void* shim = ::dlopen(KVIZOR_NO_EXCLUSIVE_CREATE_SHIM, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(shim, nullptr) << ::dlerror();
+  using Open = int (*)(const char*, int, ...);
+  using OpenAt = int (*)(int, const char*, int, ...);
+  const auto open = reinterpret_cast<Open>(::dlsym(shim, "open"));
+  const auto openat = reinterpret_cast<OpenAt>(::dlsym(shim, "openat"));
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(openat, nullptr);
+  ScratchDir dir;
+  ::setenv("KVIZOR_NO_EXCLUSIVE_CREATE", (dir.Root() / "*.lock").c_str(), 1);
+  const std::string guard = dir.Path("001-001.p.lock"), other = dir.Path("001-001.p");
+  struct Case {
+    const char* what;
+    std::function<int(const std::string&, int)> call;
+  };
+  const Case calls[] = {
+      {"open", [&](const std::string& path, int flags) { return open(path.c_str(), flags, 0644); }},
+      {"openat", [&](const std::string& path,
+                     int flags) { return openat(AT_FDCWD, path.c_str(), flags, 0644); }},
+  };
+  for (const Case& c : calls) {
+    SCOPED_TRACE(c.what);
+    errno = 0;
+    EXPECT_EQ(c.call(guard, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(fs::exists(guard));
+    for (const auto& [path, flags] : {std::pair{other, O_WRONLY | O_CREAT | O_EXCL},
+                                      std::pair{guard, O_WRONLY | O_CREAT | O_TRUNC}}) {
+      const int fd = c.call(path, flags | O_CLOEXEC);
+      EXPECT_GE(fd, 0) << path << " " << std::strerror(errno);
+      ::close(fd);
+      fs::remove(path);
+    }
+  }
+  ::unsetenv("KVIZOR_NO_EXCLUSIVE_CREATE");
+  ::dlclose(shim);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShareHarness, ::testing::ValuesIn(kShareKinds), ShareKindName());
