@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -390,6 +391,10 @@ class CrashRun {
 
 int main() {
   using namespace kvizor::e2e;
+  // The stations' shadow copies go to a scratch folder, never into the home
+  // of whoever runs the test.
+  const kvizor::testing::ScratchDir state;
+  ::setenv("XDG_STATE_HOME", state.Root().c_str(), 1);
   if (BuildBank(CrashBank()).empty()) return 1;
   std::mt19937 random(kSeed);
   Totals totals;

@@ -9,16 +9,19 @@
 #include "run_program.h"
 #include "storage/session_guard.h"
 #include "support/scratch_dir.h"
-#include "support/sftp_share.h"
+#include "support/share.h"
 
 namespace kvizor::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RefusalOnShare, TheSecondStationIsToldWhereTheSessionRuns) {
-  if (const std::string why = testing::WhyNoFuse(); !why.empty()) GTEST_SKIP() << why;
-  testing::SftpShare share(2);
+class RefusalOnShare : public ::testing::TestWithParam<testing::ShareKind> {};
+
+TEST_P(RefusalOnShare, TheSecondStationIsToldWhereTheSessionRuns) {
+  if (const std::string why = testing::WhyNoShare(GetParam()); !why.empty()) GTEST_SKIP() << why;
+  const auto room = testing::MakeShare(GetParam(), 2);
+  const testing::Share& share = *room;
   ASSERT_EQ(share.Failure(), "");
   BankSource bank;
   bank.name = "share-refusal";
@@ -43,6 +46,9 @@ TEST(RefusalOnShare, TheSecondStationIsToldWhereTheSessionRuns) {
   EXPECT_EQ(first.State(), GuardState::kHeld);
   EXPECT_TRUE(fs::exists(share.ServerFolder() / "001-001.p.lock"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusalOnShare, ::testing::ValuesIn(testing::kShareKinds),
+                         testing::ShareKindName());
 
 }  // namespace
 }  // namespace kvizor::e2e

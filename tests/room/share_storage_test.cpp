@@ -1,6 +1,6 @@
-// Sessions of a room on a real network file system: one folder served over
-// SFTP and mounted once per station with sshfs, as stations mount a file
-// server's folder. What a local disk cannot show: a guard that must reach
+// Sessions of a room on a real network file system, of each kind a school
+// runs: one folder served on loopback and mounted once per station, as
+// stations mount a file server's folder. What a local disk cannot show: a guard that must reach
 // the other station's mount, and a share that drops under one station.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,14 +21,15 @@
 #include "storage/session_storage.h"
 #include "storage/shadow_copy.h"
 #include "support/scratch_dir.h"
-#include "support/sftp_share.h"
+#include "support/share.h"
 
 namespace kvizor {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
-using testing::SftpShare;
+using testing::Share;
+using testing::ShareKind;
 
 // The stations' machines: each call is made as the station the test names,
 // by the station program that runs there now. A guard left behind names the
@@ -70,11 +71,11 @@ int ClipIn(const fs::path& path) {
   return ProgressOf(record).clip;
 }
 
-class RoomOnShare : public ::testing::Test {
+class RoomOnShare : public ::testing::TestWithParam<ShareKind> {
  protected:
   void SetUp() override {
-    if (const std::string why = testing::WhyNoFuse(); !why.empty()) GTEST_SKIP() << why;
-    share_ = std::make_unique<SftpShare>(2);
+    if (const std::string why = testing::WhyNoShare(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    share_ = testing::MakeShare(GetParam(), 2);
     ASSERT_EQ(share_->Failure(), "");
   }
 
@@ -97,10 +98,10 @@ class RoomOnShare : public ::testing::Test {
   }
 
   Stations stations_;
-  std::unique_ptr<SftpShare> share_;
+  std::unique_ptr<Share> share_;
 };
 
-TEST_F(RoomOnShare, SecondStationIsRefusedWhileTheFirstSessionRuns) {
+TEST_P(RoomOnShare, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   SessionGuard first, second;
   stations_.ActAs(0);
   ASSERT_EQ(first.Acquire(At(0)), GuardState::kHeld);
@@ -121,7 +122,7 @@ TEST_F(RoomOnShare, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   EXPECT_EQ(second.Acquire(At(1)), GuardState::kHeld);
 }
 
-TEST_F(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
+TEST_P(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
   struct Case {
     const char* what;
     int holder;  // the station that left the guard
@@ -156,13 +157,13 @@ TEST_F(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
 
 // Stations that find the same stale guard at the same moment, each through
 // its own mount, each a process of its own: exactly one takes it over.
-TEST_F(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
+TEST_P(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
   constexpr int kRacers = 4;
-  SftpShare room(kRacers);
-  ASSERT_EQ(room.Failure(), "");
+  const auto room = testing::MakeShare(GetParam(), kRacers);
+  ASSERT_EQ(room->Failure(), "");
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    const fs::path guard = room.ServerFolder() / "001-001.p.lock";
+    const fs::path guard = room->ServerFolder() / "001-001.p.lock";
     std::ofstream(guard) << GuardText({"gone", 1, "2026.12.15 09:00:00", "stale"});
     fs::last_write_time(guard, fs::file_time_type::clock::now() - std::chrono::minutes(10));
     int start[2];
@@ -176,7 +177,7 @@ TEST_F(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
         (void)!::read(start[0], &go, 1);  // returns when the parent closes its end
         stations_.ActAs(n);
         SessionGuard mine;
-        const bool won = mine.Acquire((room.Mount(n) / "001-001.p").string()) == GuardState::kHeld;
+        const bool won = mine.Acquire((room->Mount(n) / "001-001.p").string()) == GuardState::kHeld;
         ::_exit(won ? 0 : 1);  // the guard stays: the winner's session would go on
       }
       racers.push_back(pid);
@@ -189,17 +190,12 @@ TEST_F(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
       ::waitpid(pid, &status, 0);
       winners += WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    // Never two holders. Through sshfs a racer's view of the folder can
-    // lag for a moment, and then no racer may win this round: the stale
-    // guard is then left as it was, for a later login to take over.
-    EXPECT_LE(winners, 1);
+    // Never two holders, and never none: a login that found the guard
+    // stale goes on to its session or is refused by the one that did.
+    EXPECT_EQ(winners, 1);
     std::ifstream file(guard);
     const std::string text((std::istreambuf_iterator<char>(file)), {});
-    const std::string holder = ParseGuardText(text).host;
-    if (winners == 1)
-      EXPECT_EQ(holder.rfind("station-", 0), 0u) << text;
-    else
-      EXPECT_EQ(holder, "gone") << text;
+    EXPECT_EQ(ParseGuardText(text).host.rfind("station-", 0), 0u) << text;
     fs::remove(guard);
   }
 }
@@ -217,7 +213,7 @@ class OutageOnShare : public RoomOnShare {
   SessionStorage second_{state_.Path("station2")};
 };
 
-TEST_F(OutageOnShare, NoSaveIsLostAndTheShareCatchesUp) {
+TEST_P(OutageOnShare, NoSaveIsLostAndTheShareCatchesUp) {
   ASSERT_EQ(SaveAt(0, first_, 1), SaveOutcome::kSaved);
   share_->Cut(0);
   for (int clip = 2; clip <= 4; ++clip) {
@@ -246,7 +242,7 @@ TEST_F(OutageOnShare, NoSaveIsLostAndTheShareCatchesUp) {
 
 // The mount holds on while its station's share is away: the session's guard
 // and saves carry on once the port is served again, through the same paths.
-TEST_F(OutageOnShare, TheGuardOutlivesAnOutage) {
+TEST_P(OutageOnShare, TheGuardOutlivesAnOutage) {
   stations_.ActAs(0);
   ASSERT_EQ(first_.Guard().Acquire(At(0)), GuardState::kHeld);
   share_->Cut(0);
@@ -259,6 +255,11 @@ TEST_F(OutageOnShare, TheGuardOutlivesAnOutage) {
   SessionGuard other;
   EXPECT_EQ(other.Acquire(At(1)), GuardState::kRefused);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RoomOnShare, ::testing::ValuesIn(testing::kShareKinds),
+                         testing::ShareKindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, OutageOnShare, ::testing::ValuesIn(testing::kShareKinds),
+                         testing::ShareKindName());
 
 }  // namespace
 }  // namespace kvizor

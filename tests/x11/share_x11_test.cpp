@@ -1,7 +1,7 @@
-// A room on a real network file system with the shipped station: two
-// stations, each on an X server of its own as on its own machine, keep
-// their protocols in one folder served over SFTP and mounted by each with
-// sshfs. Each station keeps its shadow copies in a state folder of its own.
+// A room on a real network file system with the shipped station, on each
+// kind of share a school runs: two stations, each on an X server of its own
+// as on its own machine, keep their protocols in one folder that each
+// mounts. Each station keeps its shadow copies in a state folder of its own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,14 +19,15 @@
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"
 #include "storage/shadow_copy.h"
-#include "support/sftp_share.h"
+#include "support/share.h"
 
 namespace kvizor::x11 {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
-using testing::SftpShare;
+using testing::Share;
+using testing::ShareKind;
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,7 +85,7 @@ int MoveAcrossOutage(StationOnDisplay& station, WindowId test, const std::string
   return -1;
 }
 
-class RoomOnShareX11 : public ::testing::Test {
+class RoomOnShareX11 : public ::testing::TestWithParam<ShareKind> {
  protected:
   static void SetUpTestSuite() {
     for (auto& server : servers_) server = std::make_unique<XServer>();
@@ -93,10 +94,10 @@ class RoomOnShareX11 : public ::testing::Test {
     for (auto& server : servers_) server.reset();
   }
   void SetUp() override {
-    if (const std::string why = testing::WhyNoFuse(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testing::WhyNoShare(GetParam()); !why.empty()) GTEST_SKIP() << why;
     for (auto& server : servers_)
       ASSERT_TRUE(server->Running()) << "Xvfb with Openbox did not start";
-    share_ = std::make_unique<SftpShare>(2);
+    share_ = testing::MakeShare(GetParam(), 2);
     ASSERT_EQ(share_->Failure(), "");
   }
 
@@ -114,11 +115,11 @@ class RoomOnShareX11 : public ::testing::Test {
 
   static std::unique_ptr<XServer> servers_[2];
   ScratchDir state_;
-  std::unique_ptr<SftpShare> share_;
+  std::unique_ptr<Share> share_;
 };
 std::unique_ptr<XServer> RoomOnShareX11::servers_[2];
 
-TEST_F(RoomOnShareX11, SecondStationIsRefusedWhileTheFirstSessionRuns) {
+TEST_P(RoomOnShareX11, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   auto first = StationAt(0), second = StationAt(1);
   ASSERT_NE(first->PressStart(), 0u);
   ASSERT_NE(first->LogIn("001", "001"), 0u);
@@ -147,7 +148,7 @@ TEST_F(RoomOnShareX11, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   EXPECT_TRUE(second->Desktop().WaitUntilGone(kLogin)) << "refused after the session was over";
 }
 
-TEST_F(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
+TEST_P(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
   auto first = StationAt(0), second = StationAt(1);
   ASSERT_NE(first->PressStart(), 0u);
   ASSERT_NE(first->LogIn("001", "002"), 0u);
@@ -162,28 +163,45 @@ TEST_F(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
   EXPECT_TRUE(WaitForRecord(OnServer("001-002.p"), TestLeft));
 }
 
-// An LD_PRELOAD shim fails every fcntl lock, as a share without a lock
-// service does; the sessions still run.
-TEST_F(RoomOnShareX11, AShareThatRefusesLocksStillRunsSessions) {
+// A share that cannot make the guard (an LD_PRELOAD shim fails its
+// exclusive create): the station runs its sessions without it, tells the
+// organiser once, and loses nothing.
+TEST_P(RoomOnShareX11, AShareWithoutExclusiveCreateRunsUnguardedAndSaysSoOnce) {
   // A sanitizer build would refuse a library loaded before its runtime.
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asan_options =
       (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
       "verify_asan_link_order=0";
-  auto station = StationAt(0, {"LD_PRELOAD=" KVIZOR_NO_LOCK_SHIM, "ASAN_OPTIONS=" + asan_options});
+  auto station =
+      StationAt(0, {"LD_PRELOAD=" KVIZOR_NO_EXCLUSIVE_CREATE_SHIM,
+                    "KVIZOR_NO_EXCLUSIVE_CREATE=" + (share_->Mount(0) / "*.lock").string(),
+                    "ASAN_OPTIONS=" + asan_options});
   ASSERT_NE(station->Launcher(), 0u);
-  ASSERT_NE(Read("/proc/" + std::to_string(station->Pid()) + "/maps").find(KVIZOR_NO_LOCK_SHIM),
+  ASSERT_NE(Read("/proc/" + std::to_string(station->Pid()) + "/maps")
+                .find(KVIZOR_NO_EXCLUSIVE_CREATE_SHIM),
             std::string::npos)
       << "the shim is not in the station";
-  ASSERT_NE(station->WholeSession("003"), 0u);
-  ASSERT_NE(station->WholeSession("004"), 0u);
-  for (const char* name : {"001-003.p", "001-004.p"}) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(WaitForRecord(OnServer(name), TestLeft));
+  XDesktop& desktop = station->Desktop();
+  int notices = 0;
+  for (const char* user : {"003", "004"}) {
+    SCOPED_TRACE(user);
+    ASSERT_NE(station->PressStart(), 0u);
+    ASSERT_TRUE(station->EnterLogin("001", user));
+    if (const WindowId box = desktop.WaitForWindow(kBox, 5); box != 0) {
+      ++notices;
+      ASSERT_TRUE(desktop.Activate(box));
+      desktop.Keys("Return");
+    }
+    ASSERT_NE(desktop.WaitForWindow(kRegistration), 0u);
+    ASSERT_NE(station->Register(), 0u);
+    ASSERT_NE(station->LeaveWithEscape(station->TakeTest(), kLauncher), 0u);
+    EXPECT_TRUE(WaitForRecord(OnServer(std::string("001-") + user + ".p"), TestLeft));
+    EXPECT_FALSE(fs::exists(OnServer(std::string("001-") + user + ".p.lock")));
   }
+  EXPECT_EQ(notices, 1) << "the unguarded sessions were not told exactly once";
 }
 
-TEST_F(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
+TEST_P(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
   auto station = StationAt(0);
   ASSERT_NE(station->PressStart(), 0u);
   ASSERT_NE(station->LogIn("001", "005"), 0u);
@@ -218,7 +236,7 @@ TEST_F(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
       << "the share's record differs from the station's last save";
 }
 
-TEST_F(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
+TEST_P(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
   auto station = StationAt(0);
   ASSERT_NE(station->PressStart(), 0u);
   ASSERT_NE(station->LogIn("001", "006"), 0u);
@@ -252,6 +270,9 @@ TEST_F(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
             0);
   EXPECT_TRUE(Read(OnServer("001-006.p")) == Read(shadow)) << "the shadow was not brought back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RoomOnShareX11, ::testing::ValuesIn(testing::kShareKinds),
+                         testing::ShareKindName());
 
 }  // namespace
 }  // namespace kvizor::x11

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -127,7 +128,13 @@ const fs::path& StationOnDisplay::Protocols() const {
 void StationOnDisplay::Start() {
   if (launch_ == Launch::kExamSession) return StartSession();
   if (!desktop_) desktop_ = std::make_unique<XDesktop>(display_);
-  pid_ = Spawn({(Folder() / "kvizor").string()}, display_, Protocols().string(), room_.env);
+  // Shadow copies go to the station's scratch folder unless the room names
+  // a state folder of its own.
+  std::vector<std::string> env = room_.env;
+  if (std::none_of(env.begin(), env.end(),
+                   [](const std::string& e) { return e.rfind("XDG_STATE_HOME=", 0) == 0; }))
+    env.push_back("XDG_STATE_HOME=" + (Folder() / "state").string());
+  pid_ = Spawn({(Folder() / "kvizor").string()}, display_, Protocols().string(), env);
 }
 
 void StationOnDisplay::StartSession() {
@@ -143,7 +150,10 @@ void StationOnDisplay::StartSession() {
   WriteSessionScript(script, {"conf=" + conf.string(), "station=" + (Folder() / "kvizor").string(),
                               "openbox_rc=" + rc.string()});
   fs::create_directories(Folder() / "home");
-  pid_ = Spawn({script.string()}, display_, "/", {"HOME=" + (Folder() / "home").string()});
+  // A state folder the test program was given must not reach the session.
+  pid_ = Spawn({script.string()}, display_, "/",
+               {"HOME=" + (Folder() / "home").string(),
+                "XDG_STATE_HOME=" + (Folder() / "home" / ".local" / "state").string()});
   // A connection held from the start would keep the server from resetting
   // when the session's short-lived clients leave, and hide what a reset
   // undoes: the test looks at the screen only once the station shows a
