@@ -25,10 +25,16 @@ install(CODE "file(GLOB banks \"${CMAKE_BINARY_DIR}/bin/*.tst\")
   file(INSTALL \${banks} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${KVIZOR_HOME}\")")
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/kvizor-launch.sh DESTINATION usr/bin RENAME kvizor)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kvizor.desktop DESTINATION usr/share/applications)
-# The exam-room session the display manager offers.
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-session DESTINATION usr/bin)
+# The exam-room session the display manager offers. It checks the window
+# manager's configuration against the checksum taken here.
+set(kvizor_openbox_rc ${CMAKE_SOURCE_DIR}/packaging/exam/openbox-exam.xml)
+file(SHA256 ${kvizor_openbox_rc} KVIZOR_OPENBOX_RC_SHA256)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kvizor_openbox_rc})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-session.in
+               ${CMAKE_BINARY_DIR}/packaging/kvizor-session @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/kvizor-session DESTINATION usr/bin)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/kvizor-exam.desktop DESTINATION usr/share/xsessions)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/exam/openbox-exam.xml
+install(FILES ${kvizor_openbox_rc}
               ${CMAKE_SOURCE_DIR}/packaging/exam/xorg-exam.conf DESTINATION usr/share/kvizor)
 # The session's settings, all commented out; a conffile, so that an upgrade
 # keeps the organiser's edits.
