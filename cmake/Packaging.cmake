@@ -1,6 +1,11 @@
 # Debian package: the station and the demo banks in /opt/kvizor, a start
 # script and kvizor-tool on the path, a desktop entry and an icon. Paths are
 # relative to the packaging prefix "/".
+#
+# A second package from the same build, kvizor-exam-station, makes a machine
+# an exam station (cmake/ExamStationPackage.cmake); whatever is installed
+# without naming a component goes into kvizor.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME kvizor)
 set(KVIZOR_HOME opt/kvizor)
 find_program(KVIZOR_STRIP NAMES strip REQUIRED)
 # The installed programs are stripped as a distribution ships them. The
@@ -44,6 +49,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/launcher/logo.xpm
         DESTINATION usr/share/pixmaps RENAME kvizor.xpm)
 
 include(${CMAKE_CURRENT_LIST_DIR}/PackageDocs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ExamStationPackage.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvizor)
@@ -57,4 +63,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation2, fonts-dejavu-core, openbox, x11-xkb-utils, x11-xserver-utils, x11-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_KVIZOR_PACKAGE_NAME kvizor)
 include(CPack)
