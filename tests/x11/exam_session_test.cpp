@@ -479,9 +479,11 @@ TEST_F(ExamSession, TheSessionTakesNothingFromTheEnvironment) {
     EXPECT_EQ(
         fs::read_symlink("/proc/" + std::to_string(station.WindowManagerProcess()) + "/exe", error),
         "/usr/bin/openbox");
-    // "_" is the shell's note of the command it ran.
+    // The shell's own notes: the command it ran and how deep it is.
     std::vector<std::string> seen = EnvironmentOf(station.StationProcess());
-    std::erase_if(seen, [](const std::string& entry) { return entry.starts_with("_="); });
+    std::erase_if(seen, [](const std::string& entry) {
+      return entry.starts_with("_=") || entry.starts_with("SHLVL=");
+    });
     std::sort(seen.begin(), seen.end());
     const std::vector<std::string> expected = {
         "DISPLAY=" + server_->Display(),
