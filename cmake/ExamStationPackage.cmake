@@ -37,7 +37,7 @@ set(CPACK_DEBIAN_EXAM_STATION_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_EXAM_STATION_PACKAGE_DEPENDS "kvizor (= ${PROJECT_VERSION}), lightdm")
 set(CPACK_DEBIAN_EXAM_STATION_PACKAGE_CONTROL_EXTRA ${station_src}/conffiles)
 set(CPACK_DEBIAN_EXAM_STATION_PACKAGE_SECTION education)
-set(CPACK_COMPONENT_EXAM_STATION_DESCRIPTION
+set(CPACK_DEBIAN_EXAM_STATION_DESCRIPTION
     "Makes this machine an exam station of the Kvizor testing service
 At start, LightDM logs the exam account named in /etc/kvizor/station.conf
 into the exam-room session, in which the station is the only program, and

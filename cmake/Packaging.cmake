@@ -55,7 +55,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvizor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Examinee's station of a computer-based testing service")
+# Each package's description starts with its own synopsis line; a common
+# summary would be put in front of both.
+set(CPACK_DEBIAN_KVIZOR_DESCRIPTION
+    "Examinee's station of a computer-based testing service\n${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 # The exam-room session needs a window manager and the X tools it sets the

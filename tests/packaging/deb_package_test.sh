@@ -153,6 +153,7 @@ if install_station -i "$station_deb"; then
     = /etc/kvizor/station.conf
   in_force=$(dpkg-deb -c "$station_deb" | awk '$1 !~ /^d/ {print substr($6, 2)}' |
     grep -vx /etc/kvizor/station.conf | grep -v ^/usr/share/doc/)
+  check "the exam station puts files in force" test "$(wc -w <<<"$in_force")" -ge 6
   echo "# the organiser's account" >>"$installed/etc/kvizor/station.conf"
   if install_station -r kvizor-exam-station; then
     for path in $in_force; do
