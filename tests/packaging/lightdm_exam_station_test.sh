@@ -31,8 +31,11 @@ if [ "${KVIZOR_IN_NAMESPACE:-}" != 1 ]; then
   debs="$build/lightdm-debs"
   mkdir -p "$debs"
   if [ ! -s "$debs/complete" ]; then
-    (cd "$debs" && apt-get download lightdm lightdm-gtk-greeter liblightdm-gobject-1-0 \
-      libayatana-indicator3-7 libayatana-ido3-0.4-0 libxklavier16 >"$scratch/apt.log" 2>&1) ||
+    download() {
+      (cd "$debs" && apt-get download lightdm lightdm-gtk-greeter liblightdm-gobject-1-0 \
+        libayatana-indicator3-7 libayatana-ido3-0.4-0 libxklavier16) >>"$scratch/apt.log" 2>&1
+    }
+    download || { apt-get update -qq >>"$scratch/apt.log" 2>&1 && download; } ||
       { cat "$scratch/apt.log" >&2; fail "apt-get download of LightDM"; }
     ls "$debs"/*.deb >"$debs/complete"
   fi
@@ -61,7 +64,8 @@ mount --bind /dev/null /dev/tty0 || fail "/dev/tty0 as /dev/null"
 
 account=$(sed -n 's/^autologin-user=//p' /etc/kvizor/station.conf)
 [ -n "$account" ] || fail "station.conf names no account"
-home=$layers/home
+# In the memory layer over /var: the scratch folder is root's alone.
+home=/var/lib/kvizor-exam
 useradd --system --home-dir /var/lib/lightdm --shell /bin/false lightdm || fail "lightdm's account"
 mkdir -p /var/lib/lightdm /var/log/lightdm /var/cache/lightdm /run/dbus
 rm -f /run/dbus/pid /run/lightdm.pid
@@ -92,12 +96,15 @@ cat >/etc/lightdm/lightdm.conf <<EOF
 minimum-display-number=${display#:}
 [Seat:*]
 xserver-command=$layers/xvfb
+# Installed, the greeter's package makes this name an alternative.
+greeter-session=lightdm-gtk-greeter
 EOF
 
 export DISPLAY=$display XAUTHORITY=/run/lightdm/root/$display
 lightdm_pid=
 start_lightdm() {
-  setsid lightdm -d >"$layers/lightdm.out" 2>&1 </dev/null &
+  # With a display in its environment LightDM would nest its servers.
+  env -u DISPLAY -u XAUTHORITY setsid lightdm -d >"$layers/lightdm.out" 2>&1 </dev/null &
   lightdm_pid=$!
 }
 stop_lightdm() {
