@@ -191,6 +191,8 @@ if running kvizor-session && shows Десктоп; then
   check "the login screen is on the display" eventually eval \
     '[ -n "$(xdotool search --onlyvisible --class lightdm-gtk-greeter)" ]'
   shot login-screen
+  # The sessions it offers, for the one who reads the screenshots.
+  xdotool mousemove 873 11 click 1 && shot login-sessions
 fi
 stop_lightdm
 
