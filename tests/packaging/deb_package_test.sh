@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder and inspects it as a
-# distribution would, without installing it: its fields, its files, stripped
-# programs, a station whose integrity trailer holds, manual pages that say
-# what the tool's --help says, and Debian's own checker (lintian) with no
-# complaint beyond the package's overrides.
+# Builds the Debian packages from the build folder and inspects them as a
+# distribution would: their fields, their files, stripped programs, a
+# station whose integrity trailer holds, manual pages that say what the
+# tool's --help says, and Debian's own checker (lintian) with no complaint
+# beyond the package's overrides. Both are installed into a scratch root and
+# the exam-station package removed from it again.
 # Usage: deb_package_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -27,6 +28,7 @@ check() {  # check WHAT COMMAND...
   exit 1
 }
 deb=$(ls "$scratch"/out/kvizor_*_amd64.deb)
+station_deb=$(ls "$scratch"/out/kvizor-exam-station_*_all.deb)
 dpkg-deb -x "$deb" "$scratch/root"
 contents=$(dpkg-deb -c "$deb")
 
@@ -90,13 +92,86 @@ for command in bank-build bank-info bank-unpack protocol-show results watch rest
 done
 
 # No error or warning of lintian but those overridden, each with its reason.
-lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
-lintian_status=$?
-check "lintian is clean" test "$lintian_status" -eq 0
-[ "$lintian_status" -eq 0 ] || cat "$scratch/lintian.log" >&2
+for package in "$deb" "$station_deb"; do
+  lintian --fail-on error,warning "$package" >"$scratch/lintian.log" 2>&1
+  lintian_status=$?
+  check "lintian is clean on $(basename "$package")" test "$lintian_status" -eq 0
+  [ "$lintian_status" -eq 0 ] || cat "$scratch/lintian.log" >&2
+done
 check "every override has its reason" bash -c \
   "awk '/^#/ {reason = 1; next} /^kvizor:/ && !reason {exit 1} {reason = 0}' \
    '$scratch/root/usr/share/lintian/overrides/kvizor'"
+
+# The exam-station package: LightDM, the X server, logind and the kernel set
+# up for an exam, every file that does so outside /etc, the account in a
+# conffile of its own. It changes nothing when installed (no maintainer
+# scripts), and removing it takes everything out of force.
+station_root="$scratch/station-deb"
+dpkg-deb -x "$station_deb" "$station_root"
+dpkg-deb -e "$station_deb" "$scratch/station-control"
+station_depends=$(dpkg-deb -f "$station_deb" Depends)
+check "the exam station needs this very kvizor" \
+  grep -qF "kvizor (= $(dpkg-deb -f "$deb" Version))" <<<"$station_depends"
+check "the exam station needs lightdm" grep -qw lightdm <<<"$station_depends"
+check "the exam station has an extended description" \
+  test "$(dpkg-deb -f "$station_deb" Description | wc -l)" -gt 3
+check "station.conf is its only conffile" \
+  test "$(cat "$scratch/station-control/conffiles")" = /etc/kvizor/station.conf
+check "session.conf stays with kvizor" \
+  bash -c '! grep -q session.conf "$1"' _ "$scratch/station-control/conffiles"
+check "nothing is applied on install or removal" bash -c \
+  'ls "$1" | grep -Eq "^(pre|post)(inst|rm)$" && exit 1 || exit 0' _ "$scratch/station-control"
+# The keys that would take the machine from an exam, each turned off.
+logind="$station_root/usr/lib/systemd/logind.conf.d/kvizor-exam-station.conf"
+for key in HandlePowerKey HandleRebootKey HandleSuspendKey HandleHibernateKey; do
+  check "logind ignores $key" grep -qx "$key=ignore" "$logind"
+done
+check "SysRq is off" grep -Eqx 'kernel\.sysrq *= *0' \
+  "$station_root/usr/lib/sysctl.d/90-kvizor-exam-station.conf"
+check "the X server snippet is put in force" \
+  cmp "$station_root/usr/share/X11/xorg.conf.d/50-kvizor-exam.conf" \
+  "$scratch/root/usr/share/kvizor/xorg-exam.conf"
+lightdm_dropin="$station_root/usr/share/lightdm/lightdm.conf.d/60-kvizor-exam-station.conf"
+check "LightDM logs in to the exam session" grep -qx autologin-session=kvizor-exam "$lightdm_dropin"
+check "the account is named in station.conf" \
+  grep -Eqx 'autologin-user=[a-z][-a-z0-9_]*' "$station_root/etc/kvizor/station.conf"
+
+install_station() {
+  dpkg --root="$installed" --force-depends --force-not-root --log=/dev/null "$@" \
+    </dev/null >>"$scratch/dpkg.log" 2>&1
+}
+if install_station -i "$station_deb"; then
+  # The login screen offers the sessions of the folder the drop-in names:
+  # only the exam session of kvizor.
+  sessions=$(sed -n 's/^sessions-directory=//p' "$lightdm_dropin")
+  check "the login screen offers one session" \
+    test "$(ls "$installed$sessions")" = kvizor-exam.desktop
+  check "that session is kvizor's exam session" \
+    cmp "$installed$sessions/kvizor-exam.desktop" "$installed/usr/share/xsessions/kvizor-exam.desktop"
+  check "LightDM reads station.conf" \
+    test "$(readlink "$installed/usr/share/lightdm/lightdm.conf.d/61-kvizor-exam-station.conf")" \
+    = /etc/kvizor/station.conf
+  in_force=$(dpkg-deb -c "$station_deb" | awk '$1 !~ /^d/ {print substr($6, 2)}' |
+    grep -vx /etc/kvizor/station.conf | grep -v ^/usr/share/doc/)
+  check "the exam station puts files in force" test "$(wc -w <<<"$in_force")" -ge 6
+  echo "# the organiser's account" >>"$installed/etc/kvizor/station.conf"
+  if install_station -r kvizor-exam-station; then
+    for path in $in_force; do
+      check "removal takes $path out of force" test ! -e "$installed$path" -a ! -L "$installed$path"
+    done
+    check "removal keeps the organiser's station.conf" \
+      grep -qx "# the organiser's account" "$installed/etc/kvizor/station.conf"
+    check "removal leaves kvizor's session.conf" test -f "$installed/etc/kvizor/session.conf"
+    check "purge takes station.conf" \
+      bash -c 'dpkg --root="$1" --force-not-root --log=/dev/null -P kvizor-exam-station \
+                 && test ! -e "$1/etc/kvizor/station.conf"' _ "$installed"
+  else
+    check "the exam station is removed from a scratch root" false
+  fi
+else
+  cat "$scratch/dpkg.log" >&2
+  check "the exam station installs into a scratch root" false
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -5,11 +5,17 @@
 // with a message to the organiser instead.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "kvizor/installation_settings.h"
@@ -17,6 +23,7 @@
 #include "station_on_display.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
+#include "support/scratch_dir.h"
 
 namespace kvizor::x11 {
 namespace {
@@ -304,6 +311,190 @@ TEST_F(ExamSession, PastedTextPassesTheFieldsFilter) {
     ASSERT_TRUE(LoadProtocol(record, (station.Folder() / "001-001.p").string(),
                              settings::kProtocolPassphrase));
     EXPECT_EQ(record.ReadString("Formular", "Fio", ""), "Иванов Физ"_cp);
+  }
+}
+
+// The window manager's configuration is checked against the checksum taken
+// when the package was built: Openbox given a broken file falls back to its
+// stock bindings (Alt+F4, menus).
+TEST_F(ExamSession, ADamagedWindowManagerConfigurationRunsNoExam) {
+  struct Case {
+    const char* what;
+    double kept;  // the share of the file left
+  };
+  for (const Case& c : {Case{"empty", 0}, Case{"cut short", 0.5}}) {
+    SCOPED_TRACE(c.what);
+    const auto cut = [&c](const fs::path&, const fs::path& rc) {
+      fs::resize_file(rc, static_cast<std::uintmax_t>(fs::file_size(rc) * c.kept));
+    };
+    StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession, {.spoil = cut});
+    EXPECT_FALSE(station.Desktop().WindowManagerRunning()) << "a stock window manager runs";
+    ExpectRefusal(station);
+  }
+}
+
+// A session.conf that is there but cannot be read is refused, not taken
+// for a missing one (which would send the protocols to ~/kvizor-protocols).
+TEST_F(ExamSession, AnUnreadableSessionConfRunsNoExam) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& conf) { fs::remove(conf), fs::create_directory(conf); }},
+      {"a pipe", [](const fs::path& conf) { fs::remove(conf), mkfifo(conf.c_str(), 0644); }},
+      {"a link to nowhere",
+       [](const fs::path& conf) { fs::remove(conf), fs::create_symlink("nowhere.conf", conf); }},
+      {"no read permission", [](const fs::path& conf) { fs::permissions(conf, fs::perms::none); }},
+  };
+  for (const Case& c : cases) {
+    // Root reads a file whatever its permissions say.
+    if (geteuid() == 0 && c.what == std::string("no read permission")) continue;
+    SCOPED_TRACE(c.what);
+    const auto spoil = [&c](const fs::path& conf, const fs::path&) { c.spoil(conf); };
+    StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession, {.spoil = spoil});
+    ExpectRefusal(station);
+    EXPECT_FALSE(fs::exists(station.Folder() / "home" / "kvizor-protocols"))
+        << "the protocols went to the home folder";
+  }
+}
+
+// True once `holds` does, within 20 seconds.
+bool Eventually(const std::function<bool()>& holds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+bool ServerSetForExam(const std::string& display) {
+  return Shows("setxkbmap -query", "^layout: +us,ru$", display) &&
+         Shows("setxkbmap -query", "^options: +srvrkeys:none$", display) &&
+         Shows("xset q", "timeout: +0 ", display);
+}
+
+// Undoes the session's settings, as a reset of the server does.
+void UndoServerSettings(const std::string& display) {
+  ASSERT_EQ(RunToEnd({"setxkbmap", "-layout", "us", "-option", ""}, display), 0);
+  ASSERT_EQ(RunToEnd({"xset", "s", "600"}, display), 0);
+  ASSERT_FALSE(ServerSetForExam(display));
+}
+
+// A window manager that dies is started again and the server's settings
+// with it; so are both when the window manager and the station die
+// together and the server resets as their connections close.
+TEST_F(ExamSession, AWindowManagerThatDiesComesBackWithTheServerSettings) {
+  StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
+  ASSERT_NE(station.Launcher(), 0u);
+  const std::string& display = server_->Display();
+  const auto comes_back = [&](pid_t dead) {
+    return Eventually([&] {
+      const pid_t wm = station.WindowManagerProcess();
+      return wm != 0 && wm != dead && station.Desktop().WindowManagerRunning();
+    });
+  };
+
+  UndoServerSettings(display);
+  const pid_t wm = station.WindowManagerProcess();
+  ASSERT_NE(wm, 0);
+  ASSERT_EQ(kill(wm, SIGKILL), 0);
+  EXPECT_TRUE(comes_back(wm)) << "no window manager after it died";
+  EXPECT_TRUE(Eventually([&] { return ServerSetForExam(display); })) << "settings not set anew";
+
+  UndoServerSettings(display);
+  const pid_t both[] = {station.WindowManagerProcess(), station.StationProcess()};
+  ASSERT_NE(both[0], 0);
+  ASSERT_NE(both[1], 0);
+  EXPECT_TRUE(station.Unwatched([&] {
+    for (const pid_t pid : both) kill(pid, SIGKILL);
+  })) << "the station did not come back";
+  EXPECT_TRUE(comes_back(both[0])) << "no window manager after both died";
+  EXPECT_NE(station.StationProcess(), both[1]);
+  EXPECT_TRUE(Eventually([&] { return ServerSetForExam(display); })) << "settings not set anew";
+  EXPECT_TRUE(station.Running());
+  // The window manager back is the locked one: Alt+F4 leaves the launcher.
+  station.Desktop().Keys("alt+F4");
+  ASSERT_TRUE(station.Desktop().SyncWithWindowManager());
+  EXPECT_TRUE(station.Running()) << "Alt+F4 ended the session";
+}
+
+// The NAME=VALUE entries of a process's environment.
+std::vector<std::string> EnvironmentOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ");
+  std::vector<std::string> entries;
+  for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
+  return entries;
+}
+
+// Nothing the account's environment says reaches the window manager or the
+// station but the display, its key, the language and the account's own
+// runtime folder.
+TEST_F(ExamSession, TheSessionTakesNothingFromTheEnvironment) {
+  testing::ScratchDir scratch;
+  // A window manager earlier on the path, which would run its stock
+  // configuration.
+  const fs::path fake = scratch.Root() / "bin" / "openbox";
+  const fs::path ran = scratch.Root() / "fake-openbox-ran";
+  scratch.WriteFile("bin/openbox",
+                    "#!/bin/sh\ntouch " + ran.string() + "\nexec /usr/bin/openbox\n");
+  fs::permissions(fake, fs::perms::owner_all);
+  const fs::path own_runtime = scratch.Root() / "runtime";
+  fs::create_directory(own_runtime);
+  fs::permissions(own_runtime, fs::perms::owner_all);
+  const fs::path open_runtime = scratch.Root() / "open-runtime";
+  fs::create_directory(open_runtime);
+  fs::permissions(open_runtime, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  const std::string fallback_runtime = "/run/user/" + std::to_string(geteuid());
+  struct Case {
+    const char* what;
+    fs::path runtime;
+    std::string runtime_seen;
+  };
+  const Case cases[] = {
+      {"the account's own runtime folder", own_runtime, own_runtime.string()},
+      {"a runtime folder open to others", open_runtime, fallback_runtime},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> env = {
+        "PATH=" + fake.parent_path().string() + ":/usr/bin:/bin",
+        "QT_SCALE_FACTOR=2.5",
+        "QT_QPA_PLATFORMTHEME=gtk3",
+        "XDG_STATE_HOME=" + scratch.Path("state"),
+        "XDG_CONFIG_HOME=" + scratch.Path("config"),
+        "LD_LIBRARY_PATH=" + scratch.Path("lib"),
+        "HOME=" + scratch.Path("elsewhere"),
+        "LANG=ru_RU.UTF-8",
+        "XAUTHORITY=" + scratch.Path("Xauthority"),
+        "XDG_RUNTIME_DIR=" + c.runtime.string(),
+    };
+    StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession, {.env = env});
+    ASSERT_NE(station.Launcher(), 0u);
+    EXPECT_FALSE(fs::exists(ran)) << "the window manager was taken from PATH";
+    std::error_code error;
+    EXPECT_EQ(
+        fs::read_symlink("/proc/" + std::to_string(station.WindowManagerProcess()) + "/exe", error),
+        "/usr/bin/openbox");
+    // The shell's own notes: the command it ran and how deep it is.
+    std::vector<std::string> seen = EnvironmentOf(station.StationProcess());
+    std::erase_if(seen, [](const std::string& entry) {
+      return entry.starts_with("_=") || entry.starts_with("SHLVL=");
+    });
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::string> expected = {
+        "DISPLAY=" + server_->Display(),
+        "HOME=" + (station.Folder() / "home").string(),
+        "LANG=ru_RU.UTF-8",
+        "PATH=/usr/bin:/bin",
+        "QT_QPA_PLATFORM=xcb",
+        "XAUTHORITY=" + scratch.Path("Xauthority"),
+        "XDG_RUNTIME_DIR=" + c.runtime_seen,
+    };
+    EXPECT_EQ(seen, expected);
   }
 }
 

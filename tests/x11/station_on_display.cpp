@@ -60,9 +60,10 @@ constexpr int kHostX = 264, kHostY = 88;
 constexpr int kUserX = 264, kUserY = 117;
 constexpr int kMoveX = 509, kExitX = 590, kTestButtonsY = 17;  // "Далее", "Выход"
 
-// The shipped session script with the paths it names pointed elsewhere.
+// The session script as the package ships it, with the paths it names
+// pointed elsewhere.
 void WriteSessionScript(const fs::path& to, const std::vector<std::string>& assignments) {
-  std::ifstream in(KVIZOR_SOURCE_DIR "/packaging/exam/kvizor-session");
+  std::ifstream in(KVIZOR_BINARY_DIR "/packaging/kvizor-session");
   std::ostringstream out;
   int replaced = 0;
   for (std::string line; std::getline(in, line);) {
@@ -143,17 +144,20 @@ void StationOnDisplay::StartSession() {
   std::ofstream(conf) << (setup_.conf ? setup_.conf(Folder())
                                       : "# the room's protocol folder\nfolder = " +
                                             Folder().string() + "\n");
-  const fs::path rc = setup_.openbox_rc
-                          ? fs::path(KVIZOR_SOURCE_DIR "/packaging/exam/openbox-exam.xml")
-                          : Folder() / "missing-openbox.xml";
+  const fs::path rc = Folder() / "openbox-exam.xml";
+  if (setup_.openbox_rc) fs::copy_file(KVIZOR_SOURCE_DIR "/packaging/exam/openbox-exam.xml", rc);
+  if (setup_.spoil) setup_.spoil(conf, rc);
   const fs::path script = Folder() / "kvizor-session";
+  const fs::path home = Folder() / "home";
   WriteSessionScript(script, {"conf=" + conf.string(), "station=" + (Folder() / "kvizor").string(),
-                              "openbox_rc=" + rc.string()});
-  fs::create_directories(Folder() / "home");
-  // A state folder the test program was given must not reach the session.
-  pid_ = Spawn({script.string()}, display_, "/",
-               {"HOME=" + (Folder() / "home").string(),
-                "XDG_STATE_HOME=" + (Folder() / "home" / ".local" / "state").string()});
+                              "openbox_rc=" + rc.string(), "account_home=" + home.string()});
+  fs::create_directories(home);
+  pid_ = Spawn({script.string()}, display_, "/", setup_.env);
+  WaitForStationWindow();
+  if (!desktop_) desktop_ = std::make_unique<XDesktop>(display_);
+}
+
+void StationOnDisplay::WaitForStationWindow() {
   // A connection held from the start would keep the server from resetting
   // when the session's short-lived clients leave, and hide what a reset
   // undoes: the test looks at the screen only once the station shows a
@@ -164,10 +168,25 @@ void StationOnDisplay::StartSession() {
                   display_) != 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (!desktop_) desktop_ = std::make_unique<XDesktop>(display_);
+}
+
+bool StationOnDisplay::Unwatched(const std::function<void()>& act) {
+  desktop_.reset();
+  act();
+  WaitForStationWindow();
+  desktop_ = std::make_unique<XDesktop>(display_);
+  return desktop_->WaitForWindow(kLauncher) != 0;
 }
 
 pid_t StationOnDisplay::StationProcess() const {
+  return SessionChild("kvizor");
+}
+
+pid_t StationOnDisplay::WindowManagerProcess() const {
+  return SessionChild("openbox");
+}
+
+pid_t StationOnDisplay::SessionChild(const std::string& name) const {
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string text;
@@ -180,7 +199,7 @@ pid_t StationOnDisplay::StationProcess() const {
     char state;
     pid_t parent = 0;
     rest >> state >> parent;
-    if (parent == pid_ && text.substr(open + 1, close - open - 1) == "kvizor")
+    if (parent == pid_ && text.substr(open + 1, close - open - 1) == name)
       return static_cast<pid_t>(std::stol(text));
   }
   return 0;

@@ -51,11 +51,18 @@ struct RoomPlace {
 // How the exam session is set up: the text of its session.conf, made from
 // the station's folder (which the function may also fill), and whether the
 // window manager's configuration file is there. The session runs a copy of
-// the shipped script with its three paths pointed into the test.
+// the built script with its paths and the account's home pointed into the
+// test.
 struct SessionSetup {
   // Unset: a configuration naming the station's folder.
   std::function<std::string(const std::filesystem::path& folder)> conf = {};
   bool openbox_rc = true;
+  // Called with the session.conf and the copy of the window manager's
+  // configuration once both are in place, to spoil one of them.
+  std::function<void(const std::filesystem::path& conf, const std::filesystem::path& openbox_rc)>
+      spoil = {};
+  // NAME=VALUE entries added to the environment the session starts with.
+  std::vector<std::string> env = {};
 };
 
 class StationOnDisplay {
@@ -80,6 +87,12 @@ class StationOnDisplay {
   bool Restart();
   // The station program the exam session runs now; 0 when there is none.
   pid_t StationProcess() const;
+  // The window manager the exam session runs now; 0 when there is none.
+  pid_t WindowManagerProcess() const;
+  // Lets go of the test's own connection to the server while `act` runs,
+  // so that the server resets once the session's clients leave, and
+  // connects again once the station shows a window; false if none came.
+  bool Unwatched(const std::function<void()>& act);
 
   // Each step acts on the window it names and returns the window it leads
   // to (0 when that did not come).
@@ -115,6 +128,9 @@ class StationOnDisplay {
   void ClickAt(WindowId window, int x, int y);
   void Start();
   void StartSession();
+  // Waits until the station shows a window, without holding a connection.
+  void WaitForStationWindow();
+  pid_t SessionChild(const std::string& name) const;
 
   testing::ScratchDir folder_;
   std::unique_ptr<XDesktop> desktop_;
