@@ -271,6 +271,18 @@ void XDesktop::RequestClose(WindowId window) {
   SendToRoot(window, "_NET_CLOSE_WINDOW", CurrentTime, 2);
 }
 
+void XDesktop::SendDeleteWindow(WindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
 void XDesktop::RequestMinimise(WindowId window) {
   SendToRoot(window, "WM_CHANGE_STATE", IconicState);
 }

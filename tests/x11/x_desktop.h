@@ -72,6 +72,9 @@ class XDesktop {
   // Requests as a pager or a task bar sends them to the window manager.
   void RequestClose(WindowId window);
   void RequestMinimise(WindowId window);
+  // WM_DELETE_WINDOW sent straight to the window, as any client on the
+  // display can; it has reached the window's owner when this returns.
+  void SendDeleteWindow(WindowId window);
   // Asks the window manager to give the window the keyboard; true once it
   // has.
   bool Activate(WindowId window);
