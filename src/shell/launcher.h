@@ -34,7 +34,7 @@ std::string ReadExitPassword(const std::string& dir);
 // outside is ignored.
 struct LauncherRules {
   bool exam_session = false;
-  std::string brake_file;
+  std::string brake_file = {};
 };
 // At start: when "kvizor.ini" in `dir` is read as CP1251 although some of
 // its lines are UTF-8, an information box names the first line that is not

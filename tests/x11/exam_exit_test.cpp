@@ -123,7 +123,7 @@ struct Target {
 // A right click on every field, memo and scroll bar of every window opens
 // nothing. After each click Alt+Insert or Alt+Delete switches the keyboard
 // layout: once the switch is seen, the station has handled the click before
-// it, and a menu it opened would be on screen.
+// it, and a menu it opened has been mapped (though Alt closes it again).
 TEST_F(ExamSession, ARightClickOpensNoMenuAnywhere) {
   StationOnDisplay station(*server_, kRoomPassword, Launch::kExamSession);
   XDesktop& desktop = station.Desktop();
@@ -135,13 +135,13 @@ TEST_F(ExamSession, ARightClickOpensNoMenuAnywhere) {
     if (group < 0) group = desktop.KeyboardGroup();
     for (const Target& target : targets) {
       SCOPED_TRACE(target.what);
-      const int mapped = desktop.MappedOnRootCount();
+      desktop.TakeMapsOnRoot();
       desktop.Click(window, target.at.x, target.at.y, 3);
       group = 1 - group;
       desktop.Keys(
           group == 1 ? "keydown alt key Insert keyup alt" : "keydown alt key Delete keyup alt", "");
       ASSERT_TRUE(desktop.WaitForKeyboardGroup(group)) << "the station took no key after the click";
-      EXPECT_EQ(desktop.MappedOnRootCount(), mapped) << "a menu opened";
+      EXPECT_EQ(desktop.TakeMapsOnRoot(), 0) << "a menu opened";
     }
   };
   // The subject and the comment, read-only, in the same place in both.

@@ -158,6 +158,24 @@ int XDesktop::MappedOnRootCount() {
   return mapped;
 }
 
+int XDesktop::TakeMapsOnRoot() {
+  Window root = DefaultRootWindow(display_);
+  if (!watching_maps_) {
+    XSelectInput(display_, root, SubstructureNotifyMask);
+    watching_maps_ = true;
+  }
+  // Every event the server sent before answering this is now queued.
+  XSync(display_, False);
+  const auto on_root = [](Display*, XEvent* event, XPointer watched) {
+    return event->xany.window == *reinterpret_cast<Window*>(watched) ? True : False;
+  };
+  int maps = 0;
+  XEvent event;
+  while (XCheckIfEvent(display_, &event, on_root, reinterpret_cast<XPointer>(&root)))
+    maps += event.type == MapNotify;
+  return maps;
+}
+
 WindowId XDesktop::ActiveWindow() {
   const auto active =
       LongsProperty(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);

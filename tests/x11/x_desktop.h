@@ -55,6 +55,11 @@ class XDesktop {
   // Number of windows mapped on the root, managed or not (menus and pop-ups
   // of the window manager included).
   int MappedOnRootCount();
+  // How many windows were mapped on the root (menus and pop-ups included)
+  // since the last call, even those gone again; the first call starts
+  // counting. A window mapped before a reply that this connection has read
+  // since is counted.
+  int TakeMapsOnRoot();
   WindowId ActiveWindow();
   // How many colours the right end of the window's title bar shows: one
   // where no button is drawn there.
@@ -103,6 +108,7 @@ class XDesktop {
   std::string name_;
   Display* display_ = nullptr;
   unsigned long selection_owner_ = 0;
+  bool watching_maps_ = false;
 };
 
 }  // namespace kvizor::x11

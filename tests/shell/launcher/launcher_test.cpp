@@ -244,23 +244,20 @@ TEST_F(KeptBrake, AfterTheMachineStartedAgainTheWaitCountsFromThatStart) {
 // A record that cannot be read shuts the exit for one first wait, no longer,
 // and is written afresh; the right password then works.
 TEST_F(KeptBrake, AnUnreadableRecordShutsTheExitForOneWait) {
-  const std::vector<std::string> damages = {
-    "",
-    "wrong=1
-    ", " garbage "};
-    for (const std::string& damage
-         : damages){SCOPED_TRACE(damage);
-  scratch_.WriteFile("state/exit-brake/mnt-room", damage);
-  LauncherState state("Secret9", Rules());
-  EXPECT_TRUE(state.ExitShut());
-  clock_.Advance(30'000);
-  EXPECT_FALSE(state.ExitShut()) << "the damaged record kept the exit shut";
-  Guess(state, 1);
-  EXPECT_TRUE(state.ExitShut()) << "the damage counted as no wrong passwords";
-  clock_.Advance(60'000);
-  EXPECT_TRUE(state.TryExit(true, "Secret9"));
-  EXPECT_FALSE(LauncherState("Secret9", Rules()).ExitShut());
-}
+  const std::vector<std::string> damages = {"", "wrong=1\n", "garbage"};
+  for (const std::string& damage : damages) {
+    SCOPED_TRACE(damage);
+    scratch_.WriteFile("state/exit-brake/mnt-room", damage);
+    LauncherState state("Secret9", Rules());
+    EXPECT_TRUE(state.ExitShut());
+    clock_.Advance(30'000);
+    EXPECT_FALSE(state.ExitShut()) << "the damaged record kept the exit shut";
+    Guess(state, 1);
+    EXPECT_TRUE(state.ExitShut()) << "the damage counted as no wrong passwords";
+    clock_.Advance(60'000);
+    EXPECT_TRUE(state.TryExit(true, "Secret9"));
+    EXPECT_FALSE(LauncherState("Secret9", Rules()).ExitShut());
+  }
 }
 
 TEST_F(KeptBrake, ARecordBeyondTheLongestWaitIsCutToIt) {
