@@ -1,6 +1,6 @@
 // The station program: the launcher stays on screen between sessions and
-// ends the program only with the exit password or a close request from
-// outside.
+// ends the program only with the exit password or, outside the exam session,
+// a close request from outside.
 #include "app/qt_stage_windows.h"
 #include "app/session_hooks.h"
 #include "platform/boxes.h"
@@ -13,6 +13,8 @@
 #include "shell/qt/desktop.h"
 #include "shell/qt/msg_box.h"
 #include "shell/session.h"
+#include "storage/exit_brake.h"
+#include "storage/shadow_copy.h"
 #include "storage/station_share.h"
 
 #include <chrono>
@@ -51,9 +53,11 @@ int main(int argc, char** argv) {
 
   kvizor::RegisterStationHooks();
   kvizor::QtStageWindows windows;
-  kvizor::TFM_Desktop desktop(
-      [&windows] { kvizor::RunSession(windows); }, exit_password,
-      mode.exam_session ? kvizor::ExitGuessing::kBackedOff : kvizor::ExitGuessing::kFree);
+  kvizor::LauncherRules rules;
+  if (mode.exam_session)
+    rules = {.exam_session = true,
+             .brake_file = kvizor::ExitBrakePath(kvizor::ShadowRoot(), kvizor::CurrentDir())};
+  kvizor::TFM_Desktop desktop([&windows] { kvizor::RunSession(windows); }, exit_password, rules);
   desktop.exec();
   kvizor::UnregisterStationHooks();
   // Records still on their way to a share that hangs stay in the shadow

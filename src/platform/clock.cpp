@@ -10,12 +10,12 @@ class MachineClock final : public Clock {
  public:
   // The boot-time clock keeps counting while the machine sleeps, so a
   // closed lid does not stop a time limit.
-  std::uint32_t TickCount() override {
+  std::uint32_t TickCount() override { return static_cast<std::uint32_t>(BootMilliseconds()); }
+  std::uint64_t BootMilliseconds() override {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
-    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                    static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   }
   LocalTime Now() override {
     const std::time_t seconds = std::time(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // The clock of the station: a 32-bit millisecond tick that wraps after about
-// 49.7 days (differences are taken modulo 2^32) and the local date and time.
+// 49.7 days (differences are taken modulo 2^32), the same time since the
+// machine started without the wrap, and the local date and time.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,9 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds since an arbitrary start, wrapping at 2^32.
   virtual std::uint32_t TickCount() = 0;
+  // Milliseconds since the machine started, sleep included: the same count
+  // for every process, never set back while the machine runs.
+  virtual std::uint64_t BootMilliseconds() = 0;
   virtual LocalTime Now() = 0;
 };
 

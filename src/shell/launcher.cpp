@@ -46,13 +46,18 @@ void WarnOfMixedIniEncoding(const std::string& dir) {
                  text.mixed_line));
 }
 
+LauncherState::LauncherState(std::string exit_password, const LauncherRules& rules)
+    : exit_password_(std::move(exit_password)),
+      exam_session_(rules.exam_session),
+      backoff_(rules.exam_session ? ExitBackoff(rules.brake_file) : ExitBackoff()) {}
+
 bool LauncherState::TryExit(bool accepted, const std::string& typed) {
   if (accepted && typed == exit_password_) {
     backoff_.Reset();
     return true;
   }
   ++exit_count_;
-  if (accepted && guessing_ == ExitGuessing::kBackedOff) backoff_.CountWrong();
+  if (accepted && exam_session_) backoff_.CountWrong();
   return false;
 }
 

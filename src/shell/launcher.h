@@ -27,9 +27,15 @@ class TKeeper {
 // default when the file gives none or an empty one.
 std::string ReadExitPassword(const std::string& dir);
 
-// How wrong exit passwords are met: only counted, or, in the exam session,
-// also slowed down (ExitBackoff).
-enum class ExitGuessing { kFree, kBackedOff };
+// What the exam session changes at the launcher, so that only the exit
+// password ends the station there: wrong exit passwords are slowed down
+// (ExitBackoff), with the brake kept in `brake_file` across restarts of the
+// station (in memory only when it is empty), and a close request from
+// outside is ignored.
+struct LauncherRules {
+  bool exam_session = false;
+  std::string brake_file = {};
+};
 // At start: when "kvizor.ini" in `dir` is read as CP1251 although some of
 // its lines are UTF-8, an information box names the first line that is not
 // UTF-8, so that the organiser can tell why a password typed in UTF-8 fails.
@@ -38,14 +44,13 @@ void WarnOfMixedIniEncoding(const std::string& dir);
 // The launcher's counters; neither is stored anywhere.
 class LauncherState {
  public:
-  explicit LauncherState(std::string exit_password, ExitGuessing guessing = ExitGuessing::kFree)
-      : exit_password_(std::move(exit_password)), guessing_(guessing) {}
+  explicit LauncherState(std::string exit_password, const LauncherRules& rules = {});
 
   // Counts one more session start.
   void CountStart() { ++run_count_; }
   // True while wrong passwords keep the exit shut: Выход then does nothing
   // and nothing is counted.
-  bool ExitShut() const { return guessing_ == ExitGuessing::kBackedOff && backoff_.Shut(); }
+  bool ExitShut() const { return exam_session_ && backoff_.Shut(); }
   // True when the dialog closed with OK and the typed text equals the exit
   // password exactly; every other outcome counts one exit attempt. Only a
   // wrong password confirmed with OK counts towards the wait: a Cancel is no
@@ -54,10 +59,12 @@ class LauncherState {
 
   std::int32_t RunCount() const { return run_count_; }
   std::int32_t ExitCount() const { return exit_count_; }
+  // True when only the exit password ends the station.
+  bool ExamSession() const { return exam_session_; }
 
  private:
   std::string exit_password_;
-  ExitGuessing guessing_;
+  bool exam_session_;
   ExitBackoff backoff_;
   std::int32_t run_count_ = 0;
   std::int32_t exit_count_ = 0;

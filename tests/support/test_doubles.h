@@ -22,20 +22,25 @@ class CountingBeeper final : public Beeper {
   int count = 0;
 };
 
-// A clock moved by hand: the tick and the local time advance together.
+// A clock moved by hand: the tick is the low 32 bits of the time since the
+// machine started, and the local time is set apart.
 class FakeClock final : public Clock {
  public:
-  explicit FakeClock(std::uint32_t tick = 0) : tick_(tick) { SetCurrentClock(this); }
+  explicit FakeClock(std::uint64_t since_boot = 0) : since_boot_(since_boot) {
+    SetCurrentClock(this);
+  }
   ~FakeClock() override { SetCurrentClock(nullptr); }
-  std::uint32_t TickCount() override { return tick_; }
+  std::uint32_t TickCount() override { return static_cast<std::uint32_t>(since_boot_); }
+  std::uint64_t BootMilliseconds() override { return since_boot_; }
   LocalTime Now() override { return now; }
-  void Advance(std::uint32_t ms) { tick_ += ms; }
-  void SetTick(std::uint32_t tick) { tick_ = tick; }
+  void Advance(std::uint32_t ms) { since_boot_ += ms; }
+  // Set back, it stands for a machine that started again.
+  void SetTick(std::uint32_t tick) { since_boot_ = tick; }
   LocalTime now{2005, 3, 14, 9, 5, 7};
 
  private:
-  // The station's share worker reads the tick from its own thread.
-  std::atomic<std::uint32_t> tick_;
+  // The station's share worker reads the time from its own thread.
+  std::atomic<std::uint64_t> since_boot_;
 };
 
 // Answers boxes from a queue (default: Да for every box) and records them.

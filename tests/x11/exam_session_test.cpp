@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "exam_session_fixture.h"
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
-#include "station_on_display.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "support/scratch_dir.h"
@@ -29,32 +29,6 @@ namespace kvizor::x11 {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kRoomPassword = "Secret9";
-
-class ExamSession : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    server_ = std::make_unique<XServer>(XServer::WindowManager::kNone,
-                                        XServer::Reset::kWhenLastClientLeaves);
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override { ASSERT_TRUE(server_->Running()) << "Xvfb did not start"; }
-
-  // The session shows the organiser a box and, once it is acknowledged,
-  // ends with 0 and leaves no window manager behind.
-  static void ExpectRefusal(StationOnDisplay& station) {
-    XDesktop& desktop = station.Desktop();
-    ASSERT_NE(desktop.WaitForWindow(kBox), 0u) << "no message for the organiser";
-    EXPECT_EQ(desktop.WaitForWindow(kLauncher, 0), 0u) << "the exam went on";
-    desktop.Keys("Return");
-    EXPECT_EQ(station.WaitForExit(), 0);
-    EXPECT_TRUE(desktop.WaitUntilNoWindowManager());
-  }
-
-  static std::unique_ptr<XServer> server_;
-};
-std::unique_ptr<XServer> ExamSession::server_;
 
 // True when the program's output holds the pattern (grep -E).
 bool Shows(const std::string& command, const std::string& pattern, const std::string& display) {

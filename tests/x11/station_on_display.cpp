@@ -52,12 +52,8 @@ Text=Задание 2.
 )";
 
 // Places in the windows' client areas.
-constexpr int kStartX = 316, kStartY = 142;  // the launcher's "Квизор"
-constexpr int kExitButtonX = 404;            // and its "Выход"
-const std::string kExitDialog = "Выход";
-constexpr int kPasswordX = 174, kPasswordY = 59;
-constexpr int kHostX = 264, kHostY = 88;
-constexpr int kUserX = 264, kUserY = 117;
+constexpr int kStartX = 316, kStartY = 142;                    // the launcher's "Квизор"
+constexpr int kExitButtonX = 404;                              // and its "Выход"
 constexpr int kMoveX = 509, kExitX = 590, kTestButtonsY = 17;  // "Далее", "Выход"
 
 // The session script as the package ships it, with the paths it names
@@ -87,10 +83,12 @@ bool Ended(pid_t pid) {
   return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
 }
 
-void BuildBank(const fs::path& folder) {
+void BuildBank(const fs::path& folder,
+               const std::function<void(const fs::path& source)>& amend = nullptr) {
   const fs::path source = folder / "bank-source";
   fs::create_directories(source);
   std::ofstream(source / "bank.ini") << kBankSource;
+  if (amend) amend(source);
   const int code =
       RunToEnd({KVIZOR_TOOL, "bank-build", source.string(), (folder / "xtest.tst").string()}, "");
   fs::remove_all(source);
@@ -205,6 +203,16 @@ pid_t StationOnDisplay::SessionChild(const std::string& name) const {
   return 0;
 }
 
+bool StationOnDisplay::RebuildBank(const std::function<void(const fs::path& source)>& amend) {
+  try {
+    BuildBank(Folder(), amend);
+    return true;
+  } catch (const std::runtime_error& error) {
+    ADD_FAILURE() << error.what();
+    return false;
+  }
+}
+
 bool StationOnDisplay::Restart() {
   Stop(pid_);
   desktop_->WaitUntilNothingShown();
@@ -279,11 +287,11 @@ WindowId StationOnDisplay::Resume(const std::string& host, const std::string& us
 bool StationOnDisplay::EnterLogin(const std::string& host, const std::string& user) {
   const WindowId login = desktop_->WaitForWindow(kLogin);
   if (login == 0) return false;
-  Fill(login, {kPasswordX, kPasswordY}, kBankPassword);
+  Fill(login, kBankPasswordField, kBankPassword);
   // The only bank beside the program is the first in the list.
   desktop_->Keys("shift+Tab Down");
-  Fill(login, {kHostX, kHostY}, host);
-  Fill(login, {kUserX, kUserY}, user);
+  Fill(login, kHostField, host);
+  Fill(login, kUserField, user);
   desktop_->Keys("Return");
   return true;
 }
@@ -341,11 +349,15 @@ WindowId StationOnDisplay::WholeSession(const std::string& user) {
   return LeaveWithEscape(TakeTest(), kLauncher);
 }
 
-bool StationOnDisplay::TypeExitPassword(const std::string& password) {
+bool StationOnDisplay::PressExit() {
   const WindowId launcher = Launcher();
   if (launcher == 0) return false;
   ClickAt(launcher, kExitButtonX, kStartY);
-  if (desktop_->WaitForWindow(kExitDialog) == 0) return false;
+  return true;
+}
+
+bool StationOnDisplay::TypeExitPassword(const std::string& password) {
+  if (!PressExit() || desktop_->WaitForWindow(kExitDialog) == 0) return false;
   desktop_->Type(password);
   desktop_->Keys("Return");
   return desktop_->WaitUntilGone(kExitDialog);

@@ -27,6 +27,7 @@ inline const std::string kLastTask = "Тест - Представлено зад
 inline const std::string kResult = "Результат - Сеанс тестирования прерван";
 inline const std::string kResultOutOfTime = "Результат - Истекло отведённое время";
 inline const std::string kBox = "Квизор";
+inline const std::string kExitDialog = "Выход";
 inline const std::string kBankPassword = "xtest";
 
 // Fields of the registration form the test bank asks for, in its client area.
@@ -34,6 +35,9 @@ struct Place {
   int x = 0, y = 0;
 };
 inline constexpr Place kFacultyField{174, 112}, kGroupField{357, 112}, kFullNameField{174, 141};
+// The login window's fields: the bank's password, the station, the
+// participant.
+inline constexpr Place kBankPasswordField{174, 59}, kHostField{264, 88}, kUserField{264, 117};
 
 // How the station is started: the program itself, or the exam-room session
 // script (packaging/exam/kvizor-session) on a server without a window
@@ -93,6 +97,10 @@ class StationOnDisplay {
   // so that the server resets once the session's clients leave, and
   // connects again once the station shows a window; false if none came.
   bool Unwatched(const std::function<void()>& act);
+  // Builds the bank beside the program anew from the test bank's source
+  // folder once `amend` has changed it (bank.ini, picture files); the
+  // station lists it at the next login. False when the build failed.
+  bool RebuildBank(const std::function<void(const std::filesystem::path& source)>& amend);
 
   // Each step acts on the window it names and returns the window it leads
   // to (0 when that did not come).
@@ -120,6 +128,8 @@ class StationOnDisplay {
   // Opens the exit dialog and types the password; true when the dialog
   // closed.
   bool TypeExitPassword(const std::string& password);
+  // Clicks the launcher's "Выход"; false when there was no launcher.
+  bool PressExit();
   // Clicks into the field and types over its text.
   void Fill(WindowId window, Place field, const std::string& text);
 

@@ -158,6 +158,24 @@ int XDesktop::MappedOnRootCount() {
   return mapped;
 }
 
+int XDesktop::TakeMapsOnRoot() {
+  Window root = DefaultRootWindow(display_);
+  if (!watching_maps_) {
+    XSelectInput(display_, root, SubstructureNotifyMask);
+    watching_maps_ = true;
+  }
+  // Every event the server sent before answering this is now queued.
+  XSync(display_, False);
+  const auto on_root = [](Display*, XEvent* event, XPointer watched) {
+    return event->xany.window == *reinterpret_cast<Window*>(watched) ? True : False;
+  };
+  int maps = 0;
+  XEvent event;
+  while (XCheckIfEvent(display_, &event, on_root, reinterpret_cast<XPointer>(&root)))
+    maps += event.type == MapNotify;
+  return maps;
+}
+
 WindowId XDesktop::ActiveWindow() {
   const auto active =
       LongsProperty(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
@@ -269,6 +287,18 @@ void XDesktop::SendToRoot(WindowId window, const char* message, long l0, long l1
 void XDesktop::RequestClose(WindowId window) {
   // Source 2: a pager or task bar, which a window manager always obeys.
   SendToRoot(window, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+}
+
+void XDesktop::SendDeleteWindow(WindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
 }
 
 void XDesktop::RequestMinimise(WindowId window) {

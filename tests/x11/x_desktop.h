@@ -55,6 +55,11 @@ class XDesktop {
   // Number of windows mapped on the root, managed or not (menus and pop-ups
   // of the window manager included).
   int MappedOnRootCount();
+  // How many windows were mapped on the root (menus and pop-ups included)
+  // since the last call, even those gone again; the first call starts
+  // counting. A window mapped before a reply that this connection has read
+  // since is counted.
+  int TakeMapsOnRoot();
   WindowId ActiveWindow();
   // How many colours the right end of the window's title bar shows: one
   // where no button is drawn there.
@@ -72,6 +77,9 @@ class XDesktop {
   // Requests as a pager or a task bar sends them to the window manager.
   void RequestClose(WindowId window);
   void RequestMinimise(WindowId window);
+  // WM_DELETE_WINDOW sent straight to the window, as any client on the
+  // display can; it has reached the window's owner when this returns.
+  void SendDeleteWindow(WindowId window);
   // Asks the window manager to give the window the keyboard; true once it
   // has.
   bool Activate(WindowId window);
@@ -100,6 +108,7 @@ class XDesktop {
   std::string name_;
   Display* display_ = nullptr;
   unsigned long selection_owner_ = 0;
+  bool watching_maps_ = false;
 };
 
 }  // namespace kvizor::x11

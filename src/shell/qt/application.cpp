@@ -35,6 +35,8 @@ KvizorApplication* KvizorApplication::Instance() {
 }
 
 bool KvizorApplication::notify(QObject* receiver, QEvent* event) {
+  // Taken here, before any widget or its parents could act on it.
+  if (event->type() == QEvent::ContextMenu) return true;
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {

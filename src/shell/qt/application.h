@@ -9,6 +9,10 @@
 // session controller) the text goes to ErrorBox, with the error signal.
 // Outside a session it is shown in a plain error box and the program goes on.
 // An error raised while one is being shown waits until that box is closed.
+//
+// No widget of the station opens a context menu: Qt's own menus offer paste,
+// scrolling and the like in English, and a right click or the Menu key must
+// do nothing anywhere.
 #include <QApplication>
 #include <deque>
 #include <functional>

@@ -61,10 +61,10 @@ QString LongTimeText() {
 }
 
 TFM_Desktop::TFM_Desktop(std::function<void()> run_session, std::string exit_password,
-                         ExitGuessing guessing, QWidget* parent)
+                         const LauncherRules& rules, QWidget* parent)
     : QWidget(parent),
       run_session_(std::move(run_session)),
-      state_(std::move(exit_password), guessing),
+      state_(std::move(exit_password), rules),
       random_(std::random_device{}()) {
   setWindowTitle(QStringLiteral("Десктоп"));
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -157,9 +157,13 @@ void TFM_Desktop::Btn_ExitClick() {
 
 void TFM_Desktop::closeEvent(QCloseEvent* event) {
   if (exit_granted_) return;
-  // A close request from outside ends the program, but through the
-  // launcher's own loop rather than by closing the window under it.
   event->ignore();
+  // In the exam session the examinee could send one (a key of a window
+  // manager left in its stock setup, a client on the display): only the
+  // exit password and the session's own signals end the station there.
+  if (state_.ExamSession()) return;
+  // Elsewhere a close request from outside ends the program, but through
+  // the launcher's own loop rather than by closing the window under it.
   QTimer::singleShot(0, this, [this] { EndLoop(kClosedFromOutside); });
 }
 

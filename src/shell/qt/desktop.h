@@ -1,8 +1,8 @@
 #pragma once
 // TFM_Desktop: the launcher. It stays on top between sessions, shows the
 // statistics and the jumping logo, starts a session with "Квизор" and ends
-// the program only with the exit password or on a close request from
-// outside.
+// the program only with the exit password or, outside the exam session, on a
+// close request from outside.
 //
 // It is a plain window with a loop of its own rather than a dialog: a dialog
 // ends its exec() loop when it is hidden, and the launcher hides for every
@@ -28,16 +28,15 @@ class TFM_Desktop : public QWidget {
   Q_OBJECT
  public:
   // `run_session` runs one whole session; `exit_password` is the password
-  // that ends the program; `guessing` whether wrong ones shut the exit for a
-  // while (the exam session).
+  // that ends the program; `rules` what the exam session changes.
   TFM_Desktop(std::function<void()> run_session, std::string exit_password,
-              ExitGuessing guessing = ExitGuessing::kFree, QWidget* parent = nullptr);
+              const LauncherRules& rules = {}, QWidget* parent = nullptr);
 
   // How the launcher's loop ended.
   enum Outcome { kClosedFromOutside = 0, kExitGranted = 1 };
 
   // Shows the launcher and runs its loop until the exit password is given
-  // or a close request comes from outside.
+  // or, outside the exam session, a close request comes from outside.
   Outcome exec();
 
   const LauncherState& State() const { return state_; }

@@ -136,7 +136,7 @@ class DesktopTest : public QObject {
   // opens no dialog and counts nothing until the wait is over.
   void ShutExitOpensNothingUntilTheWaitIsOver() {
     testing::FakeClock clock;
-    TFM_Desktop desktop([] {}, "Secret9", ExitGuessing::kBackedOff);
+    TFM_Desktop desktop([] {}, "Secret9", {.exam_session = true});
     desktop.show();
     auto typed = [](const char* text) {
       return [text](TPasswordDlg* dialog) {
@@ -243,6 +243,29 @@ class DesktopTest : public QObject {
     QCOMPARE(desktop.exec(), TFM_Desktop::kClosedFromOutside);
     QVERIFY(!desktop.ExitGranted());
     QCOMPARE(desktop.LbExits->text(), QStringLiteral("0"));
+  }
+
+  // In the exam session a close request changes nothing: the launcher stays
+  // and the exit password still ends its loop.
+  void InTheExamSessionACloseRequestIsIgnored() {
+    TFM_Desktop desktop([] {}, "Secret9", {.exam_session = true});
+    bool stayed = false, acted = false;
+    QTimer::singleShot(0, [&] {
+      desktop.close();
+      QTimer::singleShot(0, [&] {
+        stayed = desktop.isVisible();
+        OnPasswordDialog(
+            [](TPasswordDlg* dialog) {
+              QTest::keyClicks(dialog->Password, QStringLiteral("Secret9"));
+              QTest::keyClick(dialog->Password, Qt::Key_Return);
+            },
+            &acted);
+        QTest::mouseClick(desktop.Btn_Exit, Qt::LeftButton);
+      });
+    });
+    QCOMPARE(desktop.exec(), TFM_Desktop::kExitGranted);
+    QVERIFY(stayed);
+    QVERIFY(acted);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "kvizor/installation_settings.h"
 #include "platform/cp1251.h"
 #include "shell/exam_session.h"
+#include "storage/exit_brake.h"
 #include "support/scratch_dir.h"
 #include "support/test_doubles.h"
 
@@ -125,8 +126,9 @@ TEST(LauncherState, OnlyTheExactPasswordWithOkEndsTheProgram) {
 // each further one doubles the wait up to 10 minutes, and nothing is counted
 // while the exit is shut.
 TEST(LauncherState, WrongPasswordsInTheExamSessionShutTheExitForLongerAndLonger) {
-  testing::FakeClock clock(0xFFFF'0000u);  // the tick wraps during the waits
-  LauncherState state("Secret9", ExitGuessing::kBackedOff);
+  // Past 2^32 ms since the machine started, where the 32-bit tick wraps.
+  testing::FakeClock clock(0xFFFF'0000u);
+  LauncherState state("Secret9", {.exam_session = true});
   for (int i = 0; i < 2; ++i) EXPECT_FALSE(state.TryExit(true, "guess"));
   EXPECT_FALSE(state.ExitShut()) << "shut after two wrong passwords";
   const std::uint32_t waits[] = {30'000, 60'000, 120'000, 240'000, 480'000, 600'000, 600'000};
@@ -145,7 +147,7 @@ TEST(LauncherState, WrongPasswordsInTheExamSessionShutTheExitForLongerAndLonger)
 
 TEST(LauncherState, CancelNeitherCountsTowardsTheWaitNorBreaksTheRun) {
   testing::FakeClock clock;
-  LauncherState state("Secret9", ExitGuessing::kBackedOff);
+  LauncherState state("Secret9", {.exam_session = true});
   EXPECT_FALSE(state.TryExit(true, "a"));
   EXPECT_FALSE(state.TryExit(false, ""));
   EXPECT_FALSE(state.TryExit(true, "b"));
@@ -158,7 +160,7 @@ TEST(LauncherState, CancelNeitherCountsTowardsTheWaitNorBreaksTheRun) {
 
 TEST(LauncherState, TheRightPasswordStartsTheCountAfresh) {
   testing::FakeClock clock;
-  LauncherState state("Secret9", ExitGuessing::kBackedOff);
+  LauncherState state("Secret9", {.exam_session = true});
   for (int i = 0; i < 3; ++i) state.TryExit(true, "guess");
   clock.Advance(30'000);
   EXPECT_TRUE(state.TryExit(true, "Secret9"));
@@ -168,6 +170,119 @@ TEST(LauncherState, TheRightPasswordStartsTheCountAfresh) {
   EXPECT_TRUE(state.ExitShut());
   clock.Advance(30'000);
   EXPECT_FALSE(state.ExitShut()) << "the wait after a reset is not the first one";
+}
+
+// The brake kept in a file, as the exam session's station keeps it: each
+// LauncherState stands for one start of the station.
+class KeptBrake : public ::testing::Test {
+ protected:
+  LauncherRules Rules() const { return {.exam_session = true, .brake_file = file_}; }
+  static void Guess(LauncherState& state, int times) {
+    for (int i = 0; i < times; ++i) EXPECT_FALSE(state.TryExit(true, "guess"));
+  }
+
+  testing::ScratchDir scratch_;
+  std::string file_ = ExitBrakePath(scratch_.Path("state"), "/mnt/room");
+  testing::FakeClock clock_{5'000'000};
+};
+
+TEST_F(KeptBrake, ARestartedStationKeepsTheWaitAndTheRunButNotTheCounters) {
+  {
+    LauncherState before("Secret9", Rules());
+    Guess(before, 3);
+    clock_.Advance(10'000);
+  }
+  LauncherState after("Secret9", Rules());
+  EXPECT_TRUE(after.ExitShut()) << "the restart lifted the brake";
+  EXPECT_EQ(after.ExitCount(), 0);
+  EXPECT_EQ(after.RunCount(), 0);
+  clock_.Advance(19'999);
+  EXPECT_TRUE(after.ExitShut());
+  clock_.Advance(1);
+  EXPECT_FALSE(after.ExitShut()) << "the wait grew with the restart";
+  // The fourth wrong password in a row, though the first in this run.
+  Guess(after, 1);
+  clock_.Advance(59'999);
+  EXPECT_TRUE(after.ExitShut()) << "the run of wrong passwords began anew";
+}
+
+TEST_F(KeptBrake, TheRightPasswordLiftsItForTheNextStartToo) {
+  {
+    LauncherState before("Secret9", Rules());
+    Guess(before, 3);
+    clock_.Advance(30'000);
+    EXPECT_TRUE(before.TryExit(true, "Secret9"));
+  }
+  LauncherState after("Secret9", Rules());
+  EXPECT_FALSE(after.ExitShut());
+  Guess(after, 2);
+  EXPECT_FALSE(after.ExitShut()) << "the run went on past the right password";
+}
+
+// The machine itself started again 10 s ago, 20 s into a 30 s wait: the wait
+// counts from that start, and a later time as large as the old start does
+// not bring it back.
+TEST_F(KeptBrake, AfterTheMachineStartedAgainTheWaitCountsFromThatStart) {
+  {
+    LauncherState before("Secret9", Rules());
+    Guess(before, 3);
+    clock_.Advance(20'000);
+  }
+  clock_.SetTick(10'000);
+  LauncherState after("Secret9", Rules());
+  EXPECT_TRUE(after.ExitShut()) << "starting the machine again lifted the brake";
+  clock_.Advance(19'999);
+  EXPECT_TRUE(after.ExitShut());
+  clock_.Advance(1);
+  EXPECT_FALSE(after.ExitShut());
+  clock_.SetTick(5'000'000 + 10'000);
+  EXPECT_FALSE(after.ExitShut()) << "the old start shut the exit again";
+  LauncherState later("Secret9", Rules());
+  EXPECT_FALSE(later.ExitShut());
+}
+
+// A record that cannot be read shuts the exit for one first wait, no longer,
+// and is written afresh; the right password then works.
+TEST_F(KeptBrake, AnUnreadableRecordShutsTheExitForOneWait) {
+  const std::vector<std::string> damages = {"", "wrong=1\n", "garbage"};
+  for (const std::string& damage : damages) {
+    SCOPED_TRACE(damage);
+    scratch_.WriteFile("state/exit-brake/mnt-room", damage);
+    LauncherState state("Secret9", Rules());
+    EXPECT_TRUE(state.ExitShut());
+    clock_.Advance(30'000);
+    EXPECT_FALSE(state.ExitShut()) << "the damaged record kept the exit shut";
+    Guess(state, 1);
+    EXPECT_TRUE(state.ExitShut()) << "the damage counted as no wrong passwords";
+    clock_.Advance(60'000);
+    EXPECT_TRUE(state.TryExit(true, "Secret9"));
+    EXPECT_FALSE(LauncherState("Secret9", Rules()).ExitShut());
+  }
+}
+
+TEST_F(KeptBrake, ARecordBeyondTheLongestWaitIsCutToIt) {
+  scratch_.WriteFile("state/exit-brake/mnt-room",
+                     "wrong=40\nshut_at=5000000\nshut_for=4000000000\n");
+  LauncherState state("Secret9", Rules());
+  EXPECT_TRUE(state.ExitShut());
+  clock_.Advance(600'000);
+  EXPECT_FALSE(state.ExitShut()) << "shut for longer than the longest wait";
+  Guess(state, 1);
+  clock_.Advance(599'999);
+  EXPECT_TRUE(state.ExitShut());
+  clock_.Advance(1);
+  EXPECT_FALSE(state.ExitShut());
+}
+
+// Where nothing can be written the brake still holds while the station runs.
+TEST_F(KeptBrake, ARecordThatCannotBeWrittenStillBrakes) {
+  scratch_.WriteFile("state", "a file where the state folder belongs");
+  LauncherState state("Secret9", Rules());
+  EXPECT_FALSE(state.ExitShut());
+  Guess(state, 3);
+  EXPECT_TRUE(state.ExitShut());
+  clock_.Advance(30'000);
+  EXPECT_TRUE(state.TryExit(true, "Secret9"));
 }
 
 TEST(LauncherState, OutsideTheExamSessionWrongPasswordsNeverShutTheExit) {

@@ -1,4 +1,9 @@
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <new>
@@ -51,6 +56,25 @@ class Unguarded : public QObject {
     return QObject::event(event);
   }
 };
+
+// True when a popup (a context menu) opened while `act` ran; it is closed
+// again, since a menu's own loop would otherwise never return.
+bool MenuOpened(const std::function<void()>& act) {
+  bool opened = false;
+  QTimer::singleShot(0, [&opened] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      opened = true;
+      menu->close();
+    }
+  });
+  act();
+  QCoreApplication::processEvents();
+  if (QWidget* menu = QApplication::activePopupWidget()) {
+    opened = true;
+    menu->close();
+  }
+  return opened;
+}
 
 }  // namespace
 
@@ -166,6 +190,50 @@ class ApplicationTest : public QObject {
         SessionErrors([&] { delivered = QCoreApplication::sendEvent(&receiver, &event); });
     QVERIFY(delivered);
     QCOMPARE(shown, std::vector<std::string>{"Сбой обработчика."});
+  }
+
+  // Each of these would offer Qt's own menu: the read-only fields and memos
+  // copy and select, the password field pastes, the scroll bars scroll.
+  void NoWidgetOpensAContextMenu() {
+    QWidget form;
+    form.resize(400, 300);
+    auto* read_only = new QLineEdit(QStringLiteral("07"), &form);
+    read_only->setReadOnly(true);
+    auto* password = new QLineEdit(&form);
+    password->setEchoMode(QLineEdit::Password);
+    password->move(0, 30);
+    auto* memo = new QPlainTextEdit(QStringLiteral("Представлено заданий: 2"), &form);
+    memo->setReadOnly(true);
+    memo->setGeometry(0, 60, 200, 60);
+    auto* area = new QScrollArea(&form);
+    area->setGeometry(0, 130, 200, 150);
+    auto* picture = new QWidget;
+    picture->resize(600, 600);
+    area->setWidget(picture);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const std::pair<const char*, QWidget*> targets[] = {
+        {"read-only field", read_only},
+        {"password field", password},
+        {"memo", memo->viewport()},
+        {"vertical scroll bar", area->verticalScrollBar()},
+        {"horizontal scroll bar", area->horizontalScrollBar()},
+    };
+    for (const auto& [what, widget] : targets) {
+      QVERIFY2(widget->isVisible(), what);
+      const QPoint inside = widget->rect().center();
+      // A right click as the window system delivers it.
+      QVERIFY2(!MenuOpened([&] {
+        QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, widget->mapTo(&form, inside));
+      }),
+               what);
+      // The Menu key's request.
+      QVERIFY2(!MenuOpened([&] {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, inside, widget->mapToGlobal(inside));
+        QApplication::sendEvent(widget, &request);
+      }),
+               what);
+    }
   }
 };
 
