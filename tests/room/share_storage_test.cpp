@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -19,41 +21,37 @@
 #include "storage/protocol_progress.h"
 #include "storage/session_guard.h"
 #include "storage/session_storage.h"
+#include "storage/read_only_file.h"
 #include "storage/shadow_copy.h"
+#include "storage/station_share.h"
 #include "support/scratch_dir.h"
 #include "support/share.h"
+#include "support/station_process_double.h"
+#include "platform/clock.h"
 
 namespace kvizor {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
+
+std::string HostOf(int station) {
+  return "station-" + std::to_string(station + 1);
+}
+ProcessIdentity EarlierOf(int station) {
+  return {HostOf(station), "boot-" + std::to_string(station), "pid:[1]", 4000 + station, "3"};
+}
 using testing::Share;
 using testing::ShareKind;
 
-// The stations' machines: each call is made as the station the test names,
-// by the station program that runs there now. A guard left behind names the
-// process that ran there before.
-class Stations final : public StationProcess {
- public:
-  Stations() { SetCurrentStationProcess(this); }
-  ~Stations() override { SetCurrentStationProcess(nullptr); }
-  void ActAs(int station) { current_ = station; }
-  void SetEarlierCrashed(bool crashed) { earlier_crashed_ = crashed; }
-
-  std::string HostName() override { return HostOf(current_); }
-  std::int64_t Pid() override { return 5000 + current_; }
-  bool IsAlive(std::int64_t pid) override {
-    return !(earlier_crashed_ && pid == EarlierPidOf(current_));
-  }
-
-  static std::string HostOf(int station) { return "station-" + std::to_string(station + 1); }
-  static std::int64_t EarlierPidOf(int station) { return 4000 + station; }
-
- private:
-  int current_ = 0;
-  bool earlier_crashed_ = false;
-};
+// Station `n`'s machine: a boot and PID namespace of its own, and a station
+// program that runs there now. The program that ran there before left
+// guards naming EarlierOf(n); it crashed or still runs.
+testing::FakeStationProcess StationMachine(int n) {
+  testing::FakeStationProcess machine;
+  machine.self = {HostOf(n), "boot-" + std::to_string(n), "pid:[1]", 5000 + n, "7"};
+  return machine;
+}
 
 // A record that has come as far as clip `clip` of the test.
 std::unique_ptr<TManual> RecordAt(int clip) {
@@ -85,71 +83,74 @@ class RoomOnShare : public ::testing::TestWithParam<ShareKind> {
   }
   fs::path OnServer(const std::string& name) const { return share_->ServerFolder() / name; }
 
-  // A guard that a station left behind, `age` seconds old by the server's
+  // A guard that `holder` left behind, `age` seconds old by the server's
   // clock, as the server keeps it.
-  void LeaveGuard(int station, double age) {
+  void LeaveGuard(const ProcessIdentity& holder, double age) {
     const fs::path guard = OnServer(GuardPathOf("001-001.p"));
-    std::ofstream(guard) << GuardText({Stations::HostOf(station), Stations::EarlierPidOf(station),
-                                       "2026.12.15 09:00:00", "left-behind"});
+    std::ofstream(guard) << GuardText({holder, "2026.12.15 09:00:00", "1eff0be1", ""});
     const auto when =
         fs::file_time_type::clock::now() - std::chrono::duration_cast<fs::file_time_type::duration>(
                                                std::chrono::duration<double>(age));
     fs::last_write_time(guard, when);
   }
 
-  Stations stations_;
+  testing::FakeStationProcess machines_[2] = {StationMachine(0), StationMachine(1)};
   std::unique_ptr<Share> share_;
 };
 
 TEST_P(RoomOnShare, SecondStationIsRefusedWhileTheFirstSessionRuns) {
-  SessionGuard first, second;
-  stations_.ActAs(0);
+  SessionGuard first(machines_[0]), second(machines_[1]);
   ASSERT_EQ(first.Acquire(At(0)), GuardState::kHeld);
-  stations_.ActAs(1);
   EXPECT_EQ(second.Acquire(At(1)), GuardState::kRefused);
-  EXPECT_EQ(second.HolderHost(), Stations::HostOf(0));
-  // A refused login leaves the first station's guard as it was.
+  EXPECT_EQ(second.HolderHost(), HostOf(0));
+  // A refused login leaves the first station's guard as it was, and the
+  // first station's rewrite in place goes on through its own mount.
   second.Release();
-  stations_.ActAs(0);
-  first.Beat();
-  EXPECT_EQ(first.State(), GuardState::kHeld);
+  EXPECT_EQ(first.Beat(true), BeatResult::kHeld);
   EXPECT_TRUE(fs::exists(OnServer("001-001.p.lock")));
 
   // The session ended: the same numbers can log in at the other station.
   first.Release();
   EXPECT_FALSE(fs::exists(OnServer("001-001.p.lock")));
-  stations_.ActAs(1);
   EXPECT_EQ(second.Acquire(At(1)), GuardState::kHeld);
 }
 
 TEST_P(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
+  // Station 1 cloned from station 0's image: the same host name, its own
+  // boot and (here) the very same pid.
+  ProcessIdentity clone = machines_[0].self;
+  clone.boot = "boot-1";
   struct Case {
     const char* what;
-    int holder;  // the station that left the guard
+    ProcessIdentity holder;
     bool holder_crashed;
     double age;    // seconds since its last rewrite, by the server's clock
     int newcomer;  // the station that logs in with the same numbers
     GuardState expected;
   };
   const Case cases[] = {
-      {"crashed, restarted on the same machine", 0, true, 1, 0, GuardState::kHeld},
-      {"silent past the limit, seen from another station", 0, false, kStaleSeconds + 10, 1,
-       GuardState::kHeld},
-      {"silent for a while, seen from another station", 0, false, kStaleSeconds - 30, 1,
+      {"crashed, restarted on the same machine", EarlierOf(0), true, 1, 0, GuardState::kHeld},
+      {"silent past the limit, seen from another station", EarlierOf(0), false,
+       kStaleSeconds + 10, 1, GuardState::kHeld},
+      {"silent for a while, seen from another station", EarlierOf(0), false, kStaleSeconds - 30, 1,
        GuardState::kRefused},
-      {"another program alive on the same machine", 1, false, 1, 1, GuardState::kRefused},
+      {"another program alive on the same machine", EarlierOf(1), false, 1, 1,
+       GuardState::kRefused},
+      {"a clone with this host name and pid, live", clone, false, 1, 0, GuardState::kRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LeaveGuard(c.holder, c.age);
-    stations_.SetEarlierCrashed(c.holder_crashed);
-    stations_.ActAs(c.newcomer);
-    SessionGuard guard;
+    testing::FakeStationProcess& newcomer = machines_[c.newcomer];
+    newcomer.alive.clear();
+    if (!c.holder_crashed) newcomer.alive.insert(c.holder.pid);
+    SessionGuard guard(newcomer);
     EXPECT_EQ(guard.Acquire(At(c.newcomer)), c.expected);
     std::ifstream file(OnServer("001-001.p.lock"));
     const std::string text((std::istreambuf_iterator<char>(file)), {});
-    const int named = c.expected == GuardState::kHeld ? c.newcomer : c.holder;
-    EXPECT_EQ(ParseGuardText(text).host, Stations::HostOf(named));
+    const ProcessIdentity named = ParseGuardText(text).process;
+    EXPECT_TRUE(named.SameProcessAs(c.expected == GuardState::kHeld ? newcomer.self : c.holder))
+        << text;
     guard.Release();
     fs::remove(OnServer("001-001.p.lock"));
   }
@@ -164,7 +165,8 @@ TEST_P(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     const fs::path guard = room->ServerFolder() / "001-001.p.lock";
-    std::ofstream(guard) << GuardText({"gone", 1, "2026.12.15 09:00:00", "stale"});
+    std::ofstream(guard) << GuardText(
+        {{"gone", "boot-gone", "pid:[1]", 1, "1"}, "2026.12.15 09:00:00", "5a1e", ""});
     fs::last_write_time(guard, fs::file_time_type::clock::now() - std::chrono::minutes(10));
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
@@ -175,8 +177,8 @@ TEST_P(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
         ::close(start[1]);
         char go;
         (void)!::read(start[0], &go, 1);  // returns when the parent closes its end
-        stations_.ActAs(n);
-        SessionGuard mine;
+        testing::FakeStationProcess machine = StationMachine(n);
+        SessionGuard mine(machine);
         const bool won = mine.Acquire((room->Mount(n) / "001-001.p").string()) == GuardState::kHeld;
         ::_exit(won ? 0 : 1);  // the guard stays: the winner's session would go on
       }
@@ -195,65 +197,120 @@ TEST_P(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
     EXPECT_EQ(winners, 1);
     std::ifstream file(guard);
     const std::string text((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_EQ(ParseGuardText(text).host.rfind("station-", 0), 0u) << text;
+    EXPECT_EQ(ParseGuardText(text).process.host.rfind("station-", 0), 0u) << text;
     fs::remove(guard);
   }
 }
 
 class OutageOnShare : public RoomOnShare {
  protected:
-  SaveOutcome SaveAt(int station, SessionStorage& storage, int clip,
+  // Station `n`'s session of `name`: guarded and under way.
+  std::unique_ptr<SessionStorage> Session(int n, const std::string& name = "001-001.p") {
+    auto storage = std::make_unique<SessionStorage>(*stations_[n]);
+    EXPECT_EQ(storage->Acquire(At(n, name)), GuardState::kHeld);
+    storage->Start(At(n, name));
+    return storage;
+  }
+  SaveOutcome SaveAt(int n, SessionStorage& storage, int clip,
                      const std::string& name = "001-001.p") {
-    stations_.ActAs(station);
-    return storage.Save(*RecordAt(clip), At(station, name), settings::kProtocolPassphrase);
+    return storage.Save(*RecordAt(clip), At(n, name), settings::kProtocolPassphrase);
+  }
+  // Waits, a bounded while, until `done` holds once station `n`'s worker
+  // has settled.
+  bool Until(int n, const std::function<bool()>& done) {
+    for (int round = 0; round < 30; ++round) {
+      stations_[n]->writer.WaitIdle(std::chrono::seconds(1));
+      if (done()) return true;
+    }
+    return false;
   }
 
   ScratchDir state_;
-  SessionStorage first_{state_.Path("station1")};
-  SessionStorage second_{state_.Path("station2")};
+  std::unique_ptr<StationShare> stations_[2] = {
+      std::make_unique<StationShare>(machines_[0], state_.Path("station1"), SystemClock()),
+      std::make_unique<StationShare>(machines_[1], state_.Path("station2"), SystemClock())};
 };
 
 TEST_P(OutageOnShare, NoSaveIsLostAndTheShareCatchesUp) {
-  ASSERT_EQ(SaveAt(0, first_, 1), SaveOutcome::kSaved);
+  const auto first = Session(0), second = Session(1, "001-002.p");
+  ASSERT_EQ(SaveAt(0, *first, 1), SaveOutcome::kSaved);
+  ASSERT_TRUE(Until(0, [&] { return ClipIn(OnServer("001-001.p")) == 1; }));
   share_->Cut(0);
   for (int clip = 2; clip <= 4; ++clip) {
     SCOPED_TRACE(clip);
-    EXPECT_EQ(SaveAt(0, first_, clip), SaveOutcome::kOnShadow);
-    EXPECT_EQ(ClipIn(first_.ShadowOf(At(0))), clip);
+    EXPECT_EQ(SaveAt(0, *first, clip), SaveOutcome::kSaved);
+    EXPECT_EQ(ClipIn(first->ShadowOf(At(0))), clip) << "on the station's disk at once";
   }
   // The examinee hears of the outage once, however many saves it costs.
-  EXPECT_TRUE(first_.NoticeOutage());
-  EXPECT_FALSE(first_.NoticeOutage());
+  ASSERT_TRUE(Until(0, [&] { return first->Poll() == ShareNotice::kOutage; }));
+  EXPECT_EQ(first->Poll(), ShareNotice::kNone);
   // The other station's mount has its own connection and goes on.
-  EXPECT_EQ(SaveAt(1, second_, 7, "001-002.p"), SaveOutcome::kSaved);
+  EXPECT_EQ(SaveAt(1, *second, 7, "001-002.p"), SaveOutcome::kSaved);
+  EXPECT_TRUE(Until(1, [&] { return ClipIn(OnServer("001-002.p")) == 7; }));
   EXPECT_EQ(ClipIn(OnServer("001-001.p")), 1);
 
   ASSERT_TRUE(share_->Serve(0));
-  EXPECT_EQ(SaveAt(0, first_, 5), SaveOutcome::kSaved);
-  EXPECT_EQ(ClipIn(OnServer("001-001.p")), 5);
-  EXPECT_EQ(ClipIn(first_.ShadowOf(At(0))), 5);
-  EXPECT_EQ(ClipIn(OnServer("001-002.p")), 7);
+  EXPECT_TRUE(Until(0, [&] { return ClipIn(OnServer("001-001.p")) == 4; }))
+      << "the latest record reaches the share by itself";
+  EXPECT_EQ(first->Poll(), ShareNotice::kBack);
+  EXPECT_EQ(first->State(), GuardState::kHeld) << "its guard, proven by its token";
 
   // A second outage is news again.
   share_->Cut(0);
-  EXPECT_EQ(SaveAt(0, first_, 6), SaveOutcome::kOnShadow);
-  EXPECT_TRUE(first_.NoticeOutage());
+  EXPECT_EQ(SaveAt(0, *first, 6), SaveOutcome::kSaved);
+  EXPECT_TRUE(Until(0, [&] { return first->Poll() == ShareNotice::kOutage; }));
 }
 
-// The mount holds on while its station's share is away: the session's guard
-// and saves carry on once the port is served again, through the same paths.
-TEST_P(OutageOnShare, TheGuardOutlivesAnOutage) {
-  stations_.ActAs(0);
-  ASSERT_EQ(first_.Guard().Acquire(At(0)), GuardState::kHeld);
+// A share whose server stops answering without closing the connection: no
+// save waits for it, and the share catches up once it answers.
+TEST_P(OutageOnShare, AHungShareStopsNoSave) {
+  const auto first = Session(0);
+  ASSERT_EQ(SaveAt(0, *first, 1), SaveOutcome::kSaved);
+  ASSERT_TRUE(Until(0, [&] { return ClipIn(OnServer("001-001.p")) == 1; }));
+  share_->Hang(0);
+  for (int clip = 2; clip <= 4; ++clip) {
+    auto saved = std::async(std::launch::async, [&] { return SaveAt(0, *first, clip); });
+    ASSERT_EQ(saved.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "a save waited for the hung share";
+    EXPECT_EQ(saved.get(), SaveOutcome::kSaved);
+    EXPECT_EQ(ClipIn(first->ShadowOf(At(0))), clip);
+  }
+  share_->Wake(0);
+  EXPECT_TRUE(Until(0, [&] { return ClipIn(OnServer("001-001.p")) == 4; }));
+  EXPECT_EQ(first->State(), GuardState::kHeld);
+}
+
+// A station cut off for long: its participant resumes at the other station
+// and finishes there. When the first station's share comes back, it finds
+// the session gone and writes nothing, so the finished record stays as it is.
+TEST_P(OutageOnShare, AStationBackFromALongOutageLeavesTheFinishedRecord) {
+  const auto first = Session(0);
+  ASSERT_EQ(SaveAt(0, *first, 1), SaveOutcome::kSaved);
+  ASSERT_TRUE(Until(0, [&] { return ClipIn(OnServer("001-001.p")) == 1; }));
   share_->Cut(0);
-  first_.Guard().Beat();
-  EXPECT_EQ(SaveAt(0, first_, 1), SaveOutcome::kOnShadow);
+  SaveAt(0, *first, 2);
+  // Past the limit by the server's clock, the other station takes over.
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::seconds(100);
+  fs::last_write_time(OnServer("001-001.p.lock"), long_ago);
+  {
+    const auto second = Session(1);
+    ASSERT_EQ(second->State(), GuardState::kHeld);
+    EXPECT_EQ(SaveAt(1, *second, 9), SaveOutcome::kSaved);
+    second->Release();
+    ASSERT_TRUE(Until(1, [&] { return !fs::exists(OnServer("001-001.p.lock")); }));
+  }
+  std::string finished;
+  ASSERT_EQ(ReadSmallFile(OnServer("001-001.p").string(), kMaxProtocolFile, finished),
+            LoadResult::kLoaded);
   ASSERT_TRUE(share_->Serve(0));
-  EXPECT_EQ(SaveAt(0, first_, 2), SaveOutcome::kSaved);
-  EXPECT_EQ(first_.Guard().State(), GuardState::kHeld);
-  stations_.ActAs(1);
-  SessionGuard other;
-  EXPECT_EQ(other.Acquire(At(1)), GuardState::kRefused);
+  SaveAt(0, *first, 3);
+  ASSERT_TRUE(Until(0, [&] { return first->State() == GuardState::kLost; }));
+  std::string after;
+  ASSERT_EQ(ReadSmallFile(OnServer("001-001.p").string(), kMaxProtocolFile, after),
+            LoadResult::kLoaded);
+  EXPECT_EQ(after, finished) << "the finished record, byte for byte";
+  EXPECT_FALSE(fs::exists(OnServer("001-001.p.lock"))) << "no guard made again";
+  EXPECT_EQ(ClipIn(first->ShadowOf(At(0))), 3) << "the station keeps its own copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoomOnShare, ::testing::ValuesIn(testing::kShareKinds),
