@@ -309,9 +309,10 @@ void LoginLogic::GuardSession() {
   std::string refusal = "Сеанс "_cp + ProtocolName(master_.Host, master_.User) +
                         " уже идёт на другой станции ("_cp + Cp1251FromUtf8(host) + ")."_cp;
   if (const auto seconds = storage.SecondsUntilFree())
-    refusal += FormatText("\nТа станция молчит: если она выключена, сеанс можно будет\n"
-                          "продолжить здесь через %d с."_cp,
-                          std::max(*seconds, 1));
+    refusal += FormatText(
+        "\nТа станция молчит: если она выключена, сеанс можно будет\n"
+        "продолжить здесь через %d с."_cp,
+        std::max(*seconds, 1));
   RaiseError(refusal);
 }
 

@@ -70,7 +70,7 @@ LogoPlace NextLogoPlace(std::mt19937& random) {
 std::string WaitingSessionsText(int sessions) {
   if (sessions <= 0) return "";
   const int tens = sessions % 100, units = sessions % 10;
-  const char* noun = units == 1 && tens != 11                                 ? "сеанс"
+  const char* noun = units == 1 && tens != 11                               ? "сеанс"
                      : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? "сеанса"
                                                                             : "сеансов";
   return Cp1251FromUtf8("Ждут папку протоколов: " + std::to_string(sessions) + " " + noun);

@@ -12,8 +12,9 @@ namespace {
 std::string MovedAwayText(const TMaster& master, const std::string& host) {
   std::string text = SessionCaption(master.Host, master.User) + " продолжен на другой станции"_cp;
   if (!host.empty()) text += " ("_cp + Cp1251FromUtf8(host) + ")"_cp;
-  return text + ".\nНа этой станции он закончен, его ответы сохранены на ней.\n"
-                "Сообщите организатору."_cp;
+  return text +
+         ".\nНа этой станции он закончен, его ответы сохранены на ней.\n"
+         "Сообщите организатору."_cp;
 }
 
 void EndHere(TMaster& master) {

@@ -40,7 +40,8 @@ std::string ContinuedElsewhereEvent(const std::string& host) {
 
 void AddEvent(TManual& record, const std::string& host, const std::string& event) {
   const int next = static_cast<int>(EventsOf(record).size()) + 1;
-  record.WriteString(kSection, std::to_string(next), NowStamp('.') + " " + Named(host) + ": " + event);
+  record.WriteString(kSection, std::to_string(next),
+                     NowStamp('.') + " " + Named(host) + ": " + event);
 }
 
 std::vector<std::string> EventsOf(const TManual& record) {

@@ -106,8 +106,7 @@ bool MoveAwayIfStill(const std::string& guard, const GuardHolder& stale, bool re
   const std::string moved = guard + "." + RandomTag() + ".stale";
   if (std::rename(guard.c_str(), moved.c_str()) != 0) return false;
   GuardHolder holder;
-  if (readable && ReadHolder(moved, holder) == LoadResult::kLoaded &&
-      holder.token != stale.token) {
+  if (readable && ReadHolder(moved, holder) == LoadResult::kLoaded && holder.token != stale.token) {
     PutBack(moved, guard);
     return false;
   }
@@ -120,8 +119,8 @@ bool ReadThrough(int fd, std::string& text) {
   char buffer[kMaxGuardFile];
   std::size_t length = 0;
   while (length < sizeof buffer) {
-    const ssize_t got = ::pread(fd, buffer + length, sizeof buffer - length,
-                                static_cast<off_t>(length));
+    const ssize_t got =
+        ::pread(fd, buffer + length, sizeof buffer - length, static_cast<off_t>(length));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
@@ -166,9 +165,13 @@ GuardHolder ParseGuardText(std::string_view text) {
     const auto end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    for (auto [key, field] : {std::pair{"host", &p.host}, {"boot", &p.boot}, {"pidns", &p.pidns},
-                              {"pstart", &p.pstart}, {"start", &holder.start},
-                              {"token", &holder.token}, {"session", &holder.session}})
+    for (auto [key, field] : {std::pair{"host", &p.host},
+                              {"boot", &p.boot},
+                              {"pidns", &p.pidns},
+                              {"pstart", &p.pstart},
+                              {"start", &holder.start},
+                              {"token", &holder.token},
+                              {"session", &holder.session}})
       if (const auto v = ValueOf(line, key); !v.empty()) *field = v;
     if (const auto v = ValueOf(line, "pid"); !v.empty())
       p.pid = std::strtoll(std::string(v).c_str(), nullptr, 10);

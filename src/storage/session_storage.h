@@ -3,8 +3,8 @@
 // at once, and the protocol file on the (shared) protocol folder through
 // the station's worker, guarded against a second station. A save that is on
 // the station's disk is not lost; the share catches up by itself.
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 

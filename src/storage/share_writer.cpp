@@ -44,7 +44,9 @@ class Lane final : public ShareLane {
  public:
   Lane(std::shared_ptr<ShareWriter::State> state, std::string path,
        std::unique_ptr<SessionGuard> guard, std::uint32_t now)
-      : state_(std::move(state)), path_(std::move(path)), guard_(std::move(guard)),
+      : state_(std::move(state)),
+        path_(std::move(path)),
+        guard_(std::move(guard)),
         last_beat_(now) {}
 
   void Post(std::string bytes) override {
@@ -211,8 +213,7 @@ std::shared_ptr<ShareLane> ShareWriter::Open(const std::string& path,
   std::lock_guard lock(state_->mutex);
   for (const auto& lane : state_->lanes)
     if (lane->Path() == path) lane->Supersede();
-  auto lane =
-      std::make_shared<Lane>(state_, path, std::move(guard), state_->clock.TickCount());
+  auto lane = std::make_shared<Lane>(state_, path, std::move(guard), state_->clock.TickCount());
   state_->lanes.push_back(lane);
   state_->wake.notify_all();
   return lane;

@@ -90,9 +90,9 @@ class StationHooksTest : public QObject {
     master->Storage.Start(master->ProtFile);
     master->ChangeStage(0, 31);
     QVERIFY(share.writer.WaitIdle(std::chrono::seconds(10)));
-    dir.WriteFile("001-001.p.lock",
-                  GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123456789abcdef",
-                             ""}));
+    dir.WriteFile(
+        "001-001.p.lock",
+        GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123456789abcdef", ""}));
     clock.Advance(kHeartbeatMs);
     share.writer.Nudge();
 

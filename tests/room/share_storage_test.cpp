@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "kvizor/installation_settings.h"
+#include "platform/clock.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"
+#include "storage/read_only_file.h"
 #include "storage/session_guard.h"
 #include "storage/session_storage.h"
-#include "storage/read_only_file.h"
 #include "storage/shadow_copy.h"
 #include "storage/station_share.h"
 #include "support/scratch_dir.h"
 #include "support/share.h"
 #include "support/station_process_double.h"
-#include "platform/clock.h"
 
 namespace kvizor {
 namespace {
@@ -130,8 +130,8 @@ TEST_P(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
   };
   const Case cases[] = {
       {"crashed, restarted on the same machine", EarlierOf(0), true, 1, 0, GuardState::kHeld},
-      {"silent past the limit, seen from another station", EarlierOf(0), false,
-       kStaleSeconds + 10, 1, GuardState::kHeld},
+      {"silent past the limit, seen from another station", EarlierOf(0), false, kStaleSeconds + 10,
+       1, GuardState::kHeld},
       {"silent for a while, seen from another station", EarlierOf(0), false, kStaleSeconds - 30, 1,
        GuardState::kRefused},
       {"another program alive on the same machine", EarlierOf(1), false, 1, 1,

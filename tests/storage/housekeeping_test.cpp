@@ -22,9 +22,10 @@ class Housekeeping : public ::testing::Test {
   // Guards name another station; anything else holds a byte.
   void Put(const std::string& name, int age_s) const {
     const std::string path = dir_.WriteFile(
-        name, name.ends_with(".lock")
-                  ? GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123456789abcdef", ""})
-                  : "x");
+        name,
+        name.ends_with(".lock")
+            ? GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123456789abcdef", ""})
+            : "x");
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age_s));
   }
   bool Exists(const std::string& name) const { return fs::exists(dir_.Path(name)); }
@@ -42,19 +43,19 @@ TEST_F(Housekeeping, RemovesOnlyOldLeftoversOfStepsThatNeverFinished) {
   const std::vector<Case> cases = {
       {"001-001.p.0123456789abcdef.tmp", 11 * 60, true},
       {"001-002.p.0123456789abcdef.tmp", 9 * 60, false},
-      {"002-001.p.00ff.tmp", 60 * 60, false},  // its session runs: live guard
-      {"002-002.p.00ff.tmp", 60 * 60, true},   // its guard went stale
-      {"001-003.p.tmp", 60 * 60, false},       // no tag: not a save's
-      {"001-004.p.xyz.tmp", 60 * 60, false},   // not a hexadecimal tag
-      {"notes.txt.00ff.tmp", 60 * 60, false},  // not a protocol's
-      {"001-005.p", 60 * 60, false},           // a protocol itself
-      {"001-006.p.lock.00ff.stale", 60 * 60, true},   // a takeover's moved guard
-      {"001-007.p.lock.00ff.claim", 60 * 60, true},   // a takeover's claim
-      {"001-008.p.lock.00ff.claim", 5 * 60, false},   // one maybe still at work
-      {".kvizor-clock.0123abcd", 60 * 60, true},      // a clock probe
-      {".kvizor-clock.notes", 60 * 60, false},        // not a probe's tag
-      {"001-009.p.lock", 60 * 60, false},             // a guard is judged at login only
-      {"notes.lock.00ff.claim", 60 * 60, false},      // not a protocol's
+      {"002-001.p.00ff.tmp", 60 * 60, false},        // its session runs: live guard
+      {"002-002.p.00ff.tmp", 60 * 60, true},         // its guard went stale
+      {"001-003.p.tmp", 60 * 60, false},             // no tag: not a save's
+      {"001-004.p.xyz.tmp", 60 * 60, false},         // not a hexadecimal tag
+      {"notes.txt.00ff.tmp", 60 * 60, false},        // not a protocol's
+      {"001-005.p", 60 * 60, false},                 // a protocol itself
+      {"001-006.p.lock.00ff.stale", 60 * 60, true},  // a takeover's moved guard
+      {"001-007.p.lock.00ff.claim", 60 * 60, true},  // a takeover's claim
+      {"001-008.p.lock.00ff.claim", 5 * 60, false},  // one maybe still at work
+      {".kvizor-clock.0123abcd", 60 * 60, true},     // a clock probe
+      {".kvizor-clock.notes", 60 * 60, false},       // not a probe's tag
+      {"001-009.p.lock", 60 * 60, false},            // a guard is judged at login only
+      {"notes.lock.00ff.claim", 60 * 60, false},     // not a protocol's
   };
   for (const Case& c : cases) Put(c.name, c.age_s);
   Put("002-001.p.lock", 10);

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
-#include <utility>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/scratch_dir.h"
@@ -88,8 +88,7 @@ TEST_F(SessionGuardTest, AnExistingGuardIsRefusedOrTakenOver) {
       {"another station, silent too long", b, false, 95, GuardState::kHeld},
       {"a clone with this host name", clone, false, 10, GuardState::kRefused},
       {"a clone with this host name and pid", clone_same_pid, false, 10, GuardState::kRefused},
-      {"this boot, another PID namespace, this pid", other_ns, false, 10,
-       GuardState::kRefused},
+      {"this boot, another PID namespace, this pid", other_ns, false, 10, GuardState::kRefused},
       {"a clone, silent too long", clone, false, 95, GuardState::kHeld},
       {"this machine, its process gone", here, false, 0, GuardState::kHeld},
       {"this machine, another live process", here, true, 10, GuardState::kRefused},
@@ -122,8 +121,8 @@ TEST_F(SessionGuardTest, AnExistingGuardIsRefusedOrTakenOver) {
 // here; a holder that beats has no such time.
 TEST_F(SessionGuardTest, ARefusalBySilentHolderCountsTheSecondsLeft) {
   const GuardHolder b{{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "feedfeedfeedfeed", ""};
-  for (const auto& [age_s, seconds] : std::vector<std::pair<int, std::optional<int>>>{
-           {5, std::nullopt}, {30, 60}, {80, 10}}) {
+  for (const auto& [age_s, seconds] :
+       std::vector<std::pair<int, std::optional<int>>>{{5, std::nullopt}, {30, 60}, {80, 10}}) {
     PutGuard(b, age_s);
     SessionGuard guard(station_);
     ASSERT_EQ(guard.Acquire(Protocol()), GuardState::kRefused);
@@ -255,8 +254,9 @@ TEST(SessionGuardRace, OnlyOneStationTakesOverAStaleGuard) {
   for (int round = 0; round < 5; ++round) {
     testing::ScratchDir dir;
     const std::string protocol = dir.Path("001-001.p");
-    dir.WriteFile("001-001.p.lock",
-                  GuardText({{"gone-host", "boot-x", "pid:[1]", 1, ""}, "", "aaaaaaaaaaaaaaaa", ""}));
+    dir.WriteFile(
+        "001-001.p.lock",
+        GuardText({{"gone-host", "boot-x", "pid:[1]", 1, ""}, "", "aaaaaaaaaaaaaaaa", ""}));
     fs::last_write_time(protocol + kGuardSuffix,
                         fs::file_time_type::clock::now() - std::chrono::seconds(600));
     int go[2], told[2], done[2];

@@ -95,8 +95,9 @@ TEST(RestoreShadows, ACopyGoesBackOnlyWhereItHoldsMore) {
   room.WriteFile("002-002.p", "");  // cut on the share
   Put(shadows.Path("002-003.p"), {31, 3, 0});
   Put(room.Path("002-003.p"), {31, 1, 0});
-  room.WriteFile("002-003.p.lock",
-                 GuardText({{"station-b", "boot-b", "pid:[1]", 1, "1"}, "", "0123456789abcdef", ""}));
+  room.WriteFile(
+      "002-003.p.lock",
+      GuardText({{"station-b", "boot-b", "pid:[1]", 1, "1"}, "", "0123456789abcdef", ""}));
 
   FakeStationProcess station;
   const auto lines =

@@ -26,8 +26,9 @@ const char* ActionWord(RestoreAction action) {
 }  // namespace
 
 int RunRestoreShadows(const Arguments& argv) {
-  const Args args(argv, {.valued = {"from"}, .switches = {"missing"}, .min_positional = 1,
-                         .max_positional = 1});
+  const Args args(
+      argv,
+      {.valued = {"from"}, .switches = {"missing"}, .min_positional = 1, .max_positional = 1});
   const std::string& folder = args.Positional()[0];
   const std::string from = args.Value("from").value_or(ShadowFolderOf(folder, ShadowRoot()));
   int copied = 0, failed = 0;

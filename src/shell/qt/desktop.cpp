@@ -16,9 +16,9 @@
 #include "platform/cp1251.h"
 #include "platform/qt/guarded.h"
 #include "platform/qt/qt_text.h"
-#include "storage/station_share.h"
 #include "shell/qt/fonts.h"
 #include "shell/qt/password_dlg.h"
+#include "storage/station_share.h"
 
 namespace kvizor {
 namespace {
@@ -120,8 +120,7 @@ void TFM_Desktop::BuildStatistics() {
 
 void TFM_Desktop::Timer1Timer() {
   Label6->setText(LongTimeText());
-  LbWaiting->setText(
-      ToQString(WaitingSessionsText(TheStationShare().writer.WaitingSessions())));
+  LbWaiting->setText(ToQString(WaitingSessionsText(TheStationShare().writer.WaitingSessions())));
   const LogoPlace place = NextLogoPlace(random_);
   Logo->move(place.left, place.top);
   Logo->repaint();

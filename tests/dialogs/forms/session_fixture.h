@@ -9,8 +9,8 @@
 #include "platform/cp1251.h"
 #include "shell/master.h"
 #include "support/scratch_dir.h"
-#include "support/test_station_share.h"
 #include "support/test_doubles.h"
+#include "support/test_station_share.h"
 
 namespace kvizor::testing {
 

@@ -490,7 +490,8 @@ TEST_F(ResumeTest, RecordOfAnotherSessionIsRefused) {
 TEST_F(ResumeTest, ASessionRunningElsewhereIsRefused) {
   Recorded(31, "");
   const std::string guard = GuardPathOf(ProtPath("002-003.p"));
-  const std::string other = GuardText({{"station-b", "boot-b", "pid:[1]", 4242, "1"}, "", "0123456789abcdef", ""});
+  const std::string other =
+      GuardText({{"station-b", "boot-b", "pid:[1]", 4242, "1"}, "", "0123456789abcdef", ""});
   WriteFile(guard, other);
   const std::string error =
       testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); });
@@ -594,7 +595,8 @@ TEST_F(ResumeTest, AnEmptyOrUnreadableRecordOnTheShareResumesFromTheShadow) {
     EXPECT_EQ(Master->Stage, 31);
     const std::vector<std::string> events = [&] {
       std::vector<std::string> texts;
-      for (const std::string& event : EventsOf(Master->Manual)) texts.push_back(Utf8FromCp1251(event));
+      for (const std::string& event : EventsOf(Master->Manual))
+        texts.push_back(Utf8FromCp1251(event));
       return texts;
     }();
     ASSERT_FALSE(events.empty());
@@ -634,9 +636,10 @@ TEST_F(ResumeTest, TheRefusalForASilentHolderSaysWhenTheSessionOpens) {
   fs::last_write_time(guard, fs::file_time_type::clock::now() - std::chrono::seconds(60));
   const std::string error =
       testing::RaisedMessage([&] { Typed("abc", "002", "003").AcceptClick(); });
-  EXPECT_TRUE(error.starts_with("Сеанс 002-003 уже идёт на другой станции (station-b).\nТа "
-                                "станция молчит: если она выключена, сеанс можно будет\n"
-                                "продолжить здесь через "))
+  EXPECT_TRUE(
+      error.starts_with("Сеанс 002-003 уже идёт на другой станции (station-b).\nТа "
+                        "станция молчит: если она выключена, сеанс можно будет\n"
+                        "продолжить здесь через "))
       << error;
   EXPECT_TRUE(error.ends_with(" с.")) << error;
 }

@@ -12,8 +12,8 @@
 #include "platform/errors.h"
 #include "storage/masker.h"
 #include "support/scratch_dir.h"
-#include "support/test_station_share.h"
 #include "support/test_doubles.h"
+#include "support/test_station_share.h"
 
 namespace kvizor {
 namespace {

@@ -86,8 +86,9 @@ TEST_F(ShareNoticesTest, AnOutageIsToldOnceCalmlyAndLoggedInTheRecord) {
   Settle();
   const std::vector<std::string> events = EventsIn(master_.ProtFile);
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0], "2005.03.14 09:05:07 station-a: Папка протоколов недоступна, записи ждут "
-                       "на этой станции");
+  EXPECT_EQ(events[0],
+            "2005.03.14 09:05:07 station-a: Папка протоколов недоступна, записи ждут "
+            "на этой станции");
   EXPECT_EQ(events[1], "2005.03.14 09:05:07 station-a: Папка протоколов снова доступна");
   EXPECT_EQ(boxes_.shown.size(), 1u) << "nothing told when it is back";
   EXPECT_EQ(master_.Stage, 31);
