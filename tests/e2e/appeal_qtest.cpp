@@ -1,6 +1,7 @@
 // Sessions taken through the real windows, then read by kvizor-tool appeal
 // with their bank: an adaptive session's variants are the rule's for the
-// answers given, and after a revisit the rows still follow the positions.
+// answers given, and after a revisit the rows still follow the positions;
+// the session's log the login began is shown with them.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,8 +68,13 @@ class AppealTest : public QObject {
     const ProgramRun run = RunProgram({KVIZOR_TOOL, "appeal", record.string(), "--bank",
                                        bank.string(), "--password", password, "--json"});
     QCOMPARE(run.exit_code, 0);
-    const QJsonArray positions =
-        QJsonDocument::fromJson(QByteArray::fromStdString(run.output))["positions"].toArray();
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(run.output));
+    // The login logged the session's start, stamped with this station's host.
+    const QJsonArray events = json["events"].toArray();
+    QVERIFY2(!events.isEmpty(), run.output.c_str());
+    QVERIFY2(events.first().toString().endsWith(QString::fromUtf8(": Сеанс начат")),
+             qPrintable(events.first().toString()));
+    const QJsonArray positions = json["positions"].toArray();
     QCOMPARE(positions.size(), static_cast<qsizetype>(examinee.given.size()));
     int previous = 0;
     for (const auto& value : positions) {
