@@ -14,6 +14,7 @@
 #include "storage/masker.h"
 #include "storage/shadow_copy.h"
 #include "storage/station_share.h"
+#include "support/cut_folder.h"
 #include "support/scratch_dir.h"
 #include "support/station_process_double.h"
 #include "support/test_doubles.h"
@@ -103,15 +104,8 @@ class SessionStorageTest : public ::testing::Test {
     if (!LoadProtocol(loaded, path, settings::kProtocolPassphrase)) return -1;
     return loaded.ReadInteger("Info", "Step", 0);
   }
-  // The share stops answering: every path in it fails (not "missing").
-  void CutShare() const {
-    fs::rename(share_.Path("room"), share_.Path("room.away"));
-    share_.WriteFile("room", "");
-  }
-  void RestoreShare() const {
-    fs::remove(share_.Path("room"));
-    fs::rename(share_.Path("room.away"), share_.Path("room"));
-  }
+  void CutShare() const { testing::CutFolder(share_.Path("room")); }
+  void RestoreShare() const { testing::RestoreFolder(share_.Path("room")); }
   // Lets the worker's retry come due and waits until it has settled.
   void Settle() {
     clock_.Advance(kShareRetryMs);

@@ -14,6 +14,7 @@
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/session_events.h"
+#include "support/cut_folder.h"
 #include "support/scratch_dir.h"
 #include "support/station_process_double.h"
 #include "support/test_doubles.h"
@@ -43,14 +44,8 @@ class ShareNoticesTest : public ::testing::Test {
     station_.writer.Nudge();
     ASSERT_TRUE(station_.writer.WaitIdle(std::chrono::seconds(10)));
   }
-  void CutShare() const {
-    fs::rename(share_.Path("room"), share_.Path("room.away"));
-    share_.WriteFile("room", "");
-  }
-  void RestoreShare() const {
-    fs::remove(share_.Path("room"));
-    fs::rename(share_.Path("room.away"), share_.Path("room"));
-  }
+  void CutShare() const { testing::CutFolder(share_.Path("room")); }
+  void RestoreShare() const { testing::RestoreFolder(share_.Path("room")); }
   std::vector<std::string> EventsIn(const std::string& path) const {
     TManual record;
     EXPECT_TRUE(LoadProtocol(record, path, settings::kProtocolPassphrase)) << path;
