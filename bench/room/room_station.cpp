@@ -23,6 +23,7 @@
 #include "room_sessions.h"
 #include "storage/session_storage.h"
 #include "storage/shadow_copy.h"
+#include "storage/station_share.h"
 
 namespace {
 
@@ -52,8 +53,6 @@ const char* Word(kvizor::SaveOutcome outcome) {
   switch (outcome) {
     case kvizor::SaveOutcome::kSaved:
       return "saved";
-    case kvizor::SaveOutcome::kOnShadow:
-      return "shadow";
     case kvizor::SaveOutcome::kLost:
       return "lost";
   }
@@ -92,18 +91,23 @@ int main(int argc, char** argv) {
   const std::string plain = (folder / "plain" / (std::string(name) + ".bin")).string();
   std::filesystem::create_directories(folder / "plain");
 
-  kvizor::SessionStorage storage(kvizor::ShadowRoot());
-  std::printf("guard %s\n", Word(storage.Guard().Acquire(path)));
+  kvizor::StationShare& station = kvizor::TheStationShare();
+  kvizor::SessionStorage storage(station);
+  std::printf("guard %s\n", Word(storage.Acquire(path)));
+  storage.Start(path);
   auto next_move = Clock::now();
   kvizor::bench::SitSession(kvizor::bench::SampleBank(std::atoi(argv[4])), host, user,
                             static_cast<std::uint32_t>(std::strtoul(argv[6], nullptr, 10)),
                             [&](const kvizor::TManual& record) {
                               std::this_thread::sleep_until(next_move);
                               next_move += interval;
-                              storage.Guard().Beat();
+                              // A save is timed until its record is on the share:
+                              // the window waits only for the station's disk, the
+                              // room for the share.
                               const auto save_start = Clock::now();
                               const auto outcome =
                                   storage.Save(record, path, kvizor::settings::kProtocolPassphrase);
+                              station.writer.WaitIdle(std::chrono::seconds(30));
                               const long long save_us = MicrosecondsSince(save_start);
                               const std::string bytes = Bytes(storage.ShadowOf(path));
                               const auto plain_start = Clock::now();
@@ -113,7 +117,8 @@ int main(int argc, char** argv) {
                                           Word(outcome), written ? "" : " plain-failed");
                               std::fflush(stdout);
                             });
-  storage.Guard().Release();
+  storage.Release();
+  station.writer.WaitIdle(std::chrono::seconds(30));
   std::printf("done\n");
   return 0;
 }

@@ -249,7 +249,11 @@ bool SessionGuard::TryTakeOver(const GuardHolder& stale, bool readable) {
     return false;
   }
   const bool taken = MoveAwayIfStill(guard_path_, stale, readable) && TryCreate();
-  ::unlink(claim.c_str());
+  // A won claim stays: a station whose share still shows it the stale
+  // guard from a cache would otherwise claim it again and move the new
+  // guard away. It stands aside after kAbandonedClaimSeconds, and the
+  // login's housekeeping removes it later.
+  if (!taken) ::unlink(claim.c_str());
   if (taken) holder_host_ = stale.process.host;
   return taken;
 }

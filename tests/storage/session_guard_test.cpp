@@ -110,10 +110,13 @@ TEST_F(SessionGuardTest, AnExistingGuardIsRefusedOrTakenOver) {
     } else {
       EXPECT_EQ(OnDisk().process.boot, "boot-a");
       EXPECT_NE(OnDisk().token, "feedfeedfeedfeed");
-      EXPECT_EQ(Names(), std::vector<std::string>{"003-007.p.lock"}) << "no renamed guard left";
+      // The won claim stays, so that a late look at the old guard cannot
+      // claim it again; no renamed guard is left.
+      EXPECT_EQ(Names(), (std::vector<std::string>{"003-007.p.lock",
+                                                   "003-007.p.lock.feedfeedfeedfeed.claim"}));
     }
     guard.Release();
-    fs::remove(GuardFile());
+    for (const std::string& name : Names()) fs::remove(dir_.Path(name));
   }
 }
 
