@@ -4,7 +4,13 @@
 // session 2 and after the last one, and the time per session.
 //
 // Usage: day_at_station_bench [SESSIONS]   (default 50, at least 3)
+//
+// Stopped (Ctrl-C, SIGTERM, SIGHUP) it ends after the session under way and
+// ends the station, Openbox and the X server on its way out.
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,6 +20,20 @@
 #include "station_on_display.h"
 
 namespace {
+
+volatile std::sig_atomic_t g_stopped = 0;
+
+void Stop(int signal) {
+  g_stopped = signal;
+}
+
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = Stop;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 // Resident memory of a process in KiB, from /proc.
 long ResidentKiB(pid_t pid) {
@@ -29,6 +49,7 @@ long ResidentKiB(pid_t pid) {
 int main(int argc, char** argv) {
   using namespace kvizor::x11;
   const int sessions = argc > 1 ? std::max(3, std::atoi(argv[1])) : 50;
+  StopOnSignals();
   XServer server;
   if (!server.Running()) {
     std::fprintf(stderr, "Xvfb with Openbox did not start\n");
@@ -39,6 +60,11 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   auto timed_from = start;
   for (int n = 1; n <= sessions; ++n) {
+    if (g_stopped) {
+      std::fprintf(stderr, "stopped by signal %d after %d sessions\n", static_cast<int>(g_stopped),
+                   n - 1);
+      return 128 + g_stopped;
+    }
     if (station.WholeSession(kvizor::ThreeDigits(n)) == 0) {
       std::fprintf(stderr, "session %d did not come back to the launcher\n", n);
       return 1;

@@ -9,11 +9,17 @@
 // mount (with the extra sshfs options given), shows
 // every station right, during the test and at its end. Exits non-zero when a
 // record is lost or damaged or watch is wrong.
+//
+// Stopped (Ctrl-C, SIGTERM, SIGHUP) it ends its stations, unmounts the share
+// and ends its servers before it exits; killed outright, its stations, mounts
+// and servers end with it (parent-death signal).
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include "kvizor/installation_settings.h"
+#include "shell/master.h"
 #include "storage/manual.h"
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"
@@ -59,15 +66,50 @@ std::string Read(const fs::path& path) {
 }
 
 std::string Name(int host) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%.3d-001.p", host);
-  return name;
+  return kvizor::ProtocolName(host, 1) + ".p";
+}
+
+// The stop signal that came, if any; the stations then end at once and main
+// returns.
+volatile std::sig_atomic_t g_stopped = 0;
+// The stations the stop signal ends: filled before any station starts.
+const Station* g_stations = nullptr;
+std::size_t g_station_count = 0;
+
+void KillStations() {
+  for (std::size_t n = 0; n < g_station_count; ++n)
+    if (g_stations[n].pid > 0) ::kill(g_stations[n].pid, SIGKILL);
+}
+
+void Stop(int signal) {
+  g_stopped = signal;
+  KillStations();
+}
+
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = Stop;
+  action.sa_flags = SA_RESTART;
+  ::sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+// Sleeps, but no longer than until a stop signal.
+void Pause(std::chrono::milliseconds time) {
+  const auto until = std::chrono::steady_clock::now() + time;
+  while (!g_stopped && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(50), until - std::chrono::steady_clock::now()));
 }
 
 pid_t StartStation(const fs::path& mount, int host, const Options& options,
                    const Station& station) {
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
+  // A station dies with the benchmark, even one that died before this line.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
   ::setenv("XDG_STATE_HOME", station.state.c_str(), 1);
   if (!std::freopen(station.output.c_str(), "w", stdout)) ::_exit(127);
   const std::string args[] = {KVIZOR_ROOM_STATION,           mount.string(),
@@ -162,6 +204,13 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
+// The share's destructor unmounts and ends the servers on the way out.
+int Stopped() {
+  std::fprintf(stderr, "stopped by signal %d: the stations are ended, the share unmounts\n",
+               static_cast<int>(g_stopped));
+  return 128 + g_stopped;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,13 +219,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  SftpShare share(options.stations);
+  StopOnSignals();
+  SftpShare share(0);
+  while (share.Stations() < options.stations && share.Failure().empty() && !g_stopped)
+    share.AddStation();
   // The proctor follows the room from a machine of its own.
-  const int proctor = share.AddStation(options.proctor_options);
+  const int proctor = share.Failure().empty() ? share.AddStation(options.proctor_options) : 0;
   if (!share.Failure().empty()) {
     std::fprintf(stderr, "%s\n", share.Failure().c_str());
     return 1;
   }
+  if (g_stopped) return Stopped();
   std::printf(
       "%d stations on one sshfs share (a mount and a port each), %d tasks, a move every "
       "%d ms\n",
@@ -184,7 +237,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);  // or every station would print it again
   ScratchDir scratch;
   std::vector<Station> stations(options.stations);
-  for (int n = 0; n < options.stations; ++n) {
+  g_stations = stations.data();
+  g_station_count = stations.size();
+  for (int n = 0; n < options.stations && !g_stopped; ++n) {
     stations[n].output = scratch.Path("station" + std::to_string(n + 1) + ".txt");
     stations[n].state = scratch.Path("state" + std::to_string(n + 1));
     stations[n].pid = StartStation(share.Mount(n), n + 1, options, stations[n]);
@@ -197,8 +252,8 @@ int main(int argc, char** argv) {
   WatchCheck during;
   int tables = 0;
   for (int n = 0; n < kMostTables && AllRunning(stations); ++n) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.interval_ms) * options.tasks /
-                                (2 * kMostTables));
+    Pause(std::chrono::milliseconds(options.interval_ms) * options.tasks / (2 * kMostTables));
+    if (g_stopped) break;
     const std::string table = Watch(share.Mount(proctor));
     if (!AllRunning(stations)) break;
     const WatchCheck check =
@@ -208,11 +263,15 @@ int main(int argc, char** argv) {
     ++tables;
   }
 
+  // A station started just as the signal came was not in the list yet.
+  if (g_stopped) KillStations();
   int failed_stations = 0;
   for (Station& station : stations) {
     if (station.pid != 0) ::waitpid(station.pid, &station.status, 0);
+    station.pid = 0;
     failed_stations += !(WIFEXITED(station.status) && WEXITSTATUS(station.status) == 0);
   }
+  if (g_stopped) return Stopped();
 
   std::vector<long long> saves, plains;
   int off_share = 0, held = 0, lost = 0, damaged = 0;

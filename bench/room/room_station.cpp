@@ -21,6 +21,7 @@
 
 #include "kvizor/installation_settings.h"
 #include "room_sessions.h"
+#include "shell/master.h"
 #include "storage/session_storage.h"
 #include "storage/shadow_copy.h"
 #include "storage/station_share.h"
@@ -85,10 +86,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   const int host = std::atoi(argv[2]), user = std::atoi(argv[3]);
   const auto interval = std::chrono::milliseconds(std::atoi(argv[5]));
-  char name[32];
-  std::snprintf(name, sizeof name, "%.3d-%.3d.p", host, user);
+  const std::string name = kvizor::ProtocolName(host, user) + ".p";
   const std::string path = (folder / name).string();
-  const std::string plain = (folder / "plain" / (std::string(name) + ".bin")).string();
+  const std::string plain = (folder / "plain" / (name + ".bin")).string();
   std::filesystem::create_directories(folder / "plain");
 
   kvizor::StationShare& station = kvizor::TheStationShare();

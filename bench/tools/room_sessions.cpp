@@ -1,7 +1,6 @@
 #include "room_sessions.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -160,9 +159,8 @@ void WriteRoomSessions(const TBank& bank, const std::string& folder, int count,
     TManual store;
     FillStart(store, bank, host, user, examinee);
     TakeTest(store, bank, host, user, examinee, true, nullptr);
-    char name[32];
-    std::snprintf(name, sizeof name, "%.3d-%.3d.p", host, user);
-    const std::string path = (std::filesystem::path(folder) / name).string();
+    const std::string path =
+        (std::filesystem::path(folder) / (ProtocolName(host, user) + ".p")).string();
     if (!SaveProtocol(store, path, settings::kProtocolPassphrase))
       throw std::runtime_error("cannot write " + path);
   }

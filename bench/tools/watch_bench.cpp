@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "kvizor/installation_settings.h"
 #include "organisers/watch_room.h"
 #include "room_sessions.h"
+#include "shell/master.h"
 #include "storage/masker.h"
 
 namespace kvizor::bench {
@@ -34,9 +34,8 @@ class Room {
   // Saves `count` of the sessions again, as stations in the test do.
   void Resave(int count) {
     for (int i = 0; i < count; ++i, next_ = (next_ + 1) % kSessions) {
-      char name[32];
-      std::snprintf(name, sizeof name, "%.3d-%.3d.p", 1 + next_ / 100, 1 + next_ % 100);
-      const std::string path = folder_ + "/" + name;
+      const std::string path =
+          folder_ + "/" + ProtocolName(1 + next_ / 100, 1 + next_ % 100) + ".p";
       TManual store;
       LoadProtocol(store, path, settings::kProtocolPassphrase);
       store.WriteInteger("Info", "Time", store.ReadInteger("Info", "Time", 0) + 1000);

@@ -64,10 +64,6 @@ int NumberOrZero(const std::string& text) {
   return ParseIntInRange(text, 0, 999).value_or(0);
 }
 
-std::string ProtocolName(int host, int user) {
-  return ThreeDigits(host) + "-" + ThreeDigits(user);
-}
-
 std::string TrailerLine(bool checked) {
   return checked ? "Удалось проверить файл\n"_cp : "Не могу прочитать файл\n"_cp;
 }

@@ -5,6 +5,7 @@
 
 #include "dialogs/session_dialog.h"
 #include "platform/boxes.h"
+#include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/format_text.h"
 #include "platform/mul_div.h"
@@ -13,8 +14,6 @@
 
 namespace kvizor {
 namespace {
-
-constexpr std::int64_t kMinute = 60000;  // ms
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -82,10 +81,10 @@ void ResultLogic::Create() {
   view_.ShowHeader(subject, bank.Comment.size() > 3 ? bank.Comment.substr(3) : std::string());
   view_.SetInformMaroon(f.presented < bank.Counter);
 
-  const int used_minutes = static_cast<int>(f.used_ms / kMinute);
+  const int used_minutes = static_cast<int>(f.used_ms / kMinuteMs);
   view_.ShowLines({
       FormatResultLine(f.presented, bank.Counter, true, true, tabs),
-      FormatResultLine(used_minutes, static_cast<int>(limit_ms / kMinute), true, limit_ms > 0,
+      FormatResultLine(used_minutes, static_cast<int>(limit_ms / kMinuteMs), true, limit_ms > 0,
                        tabs),
       FormatResultLine(f.correct, bank.Counter, bank.RawScore != 0, true, tabs),
       FormatResultLine(f.score, 100, fin_score != 0, true, tabs),

@@ -7,6 +7,8 @@
 
 namespace kvizor {
 
+inline constexpr std::int64_t kMinuteMs = 60000;
+
 struct LocalTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };

@@ -109,8 +109,12 @@ std::string ClipSection(int n) {
   return FormatText("Clip_%.3d", n);
 }
 
+std::string ProtocolName(int host, int user) {
+  return ThreeDigits(host) + "-" + ThreeDigits(user);
+}
+
 std::string SessionCaption(int host, int user) {
-  return FormatText("Сеанс %.3d-%.3d"_cp, host, user);
+  return "Сеанс "_cp + ProtocolName(host, user);
 }
 
 }  // namespace kvizor

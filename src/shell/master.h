@@ -80,7 +80,10 @@ std::string SaveFailureText(const std::string& path);
 
 std::string StepSection(int n);  // "Step%.2d"
 std::string ClipSection(int n);  // "Clip_%.3d"
-// "Сеанс 001-017" for station 1 and participant 17: the session windows' caption.
+// "001-017" for station 1 and participant 17: the session's name, and its
+// protocol file's name before ".p".
+std::string ProtocolName(int host, int user);
+// "Сеанс 001-017": the session windows' caption.
 std::string SessionCaption(int host, int user);
 
 }  // namespace kvizor

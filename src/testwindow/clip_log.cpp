@@ -12,8 +12,6 @@
 namespace kvizor {
 namespace {
 
-constexpr std::int32_t kAdaptive = 2;
-
 // Exchanges the whole contents of two clip sections, both of which exist.
 void SwapClips(TManual& manual, std::int32_t first, std::int32_t second) {
   int a = 0;
@@ -81,7 +79,7 @@ std::int32_t Present(TManual& manual, const TBank& bank, std::int32_t host, std:
   manual.WriteInteger(section, "Number", task.Number);
 
   std::int32_t variant = plan.Ques;
-  if (task.Choice == kAdaptive) {
+  if (task.Choice == kChoiceAdaptive) {
     variant =
         order.AdaptiveVariant(t, clip, manual.ReadInteger(ClipSection(clip - 1), "Mark", 0)) + 1;
   }
@@ -101,7 +99,7 @@ std::int32_t Present(TManual& manual, const TBank& bank, std::int32_t host, std:
   ScoreClip(manual, bank, clip);
 
   manual.WriteInteger(section, "Link", position);
-  manual.WriteInteger(section, "Mode", manual.ReadInteger(section, "Mode", 1));
+  manual.WriteInteger(section, "Mode", manual.ReadInteger(section, "Mode", kClipPresented));
   return clip;
 }
 

@@ -8,6 +8,11 @@
 
 namespace kvizor {
 
+// A clip's "Mode": its task was presented, or the examinee marked it to come
+// back to.
+inline constexpr std::int32_t kClipPresented = 1;
+inline constexpr std::int32_t kClipMarked = 2;
+
 // The smallest clip number k >= 1 whose section holds task `task` or has no
 // "Task" key: the task's clip, or the first free clip number. ClipOfTask(0) - 1
 // is the number of clips in use.

@@ -3,6 +3,7 @@
 
 #include "platform/boxes.h"
 #include "platform/cp1251.h"
+#include "testwindow/clip_log.h"
 #include "testwindow/leader.h"
 
 namespace kvizor {
@@ -29,9 +30,9 @@ void TLeader::RebuildStateMap() {
   for (std::int32_t i = 1; i <= state_.clip; ++i) {
     const std::int32_t p = master_.Manual.ReadInteger(Clip(i), "Link", i);
     if (p < 1 || p > counter) continue;
-    const std::int32_t mode = master_.Manual.ReadInteger(Clip(i), "Mode", 1);
-    if (mode == 1) state_.state_map[p - 1] = 'G';
-    if (mode == 2) state_.state_map[p - 1] = 'R';
+    const std::int32_t mode = master_.Manual.ReadInteger(Clip(i), "Mode", kClipPresented);
+    if (mode == kClipPresented) state_.state_map[p - 1] = 'G';
+    if (mode == kClipMarked) state_.state_map[p - 1] = 'R';
   }
 }
 
@@ -92,8 +93,8 @@ void TLeader::JumpTo(std::int32_t target) {
     return SignalBeep();
   if (target != state_.position) return MoveTo(state_.clip, target);
   const std::string section = Clip(state_.clip);
-  const std::int32_t mode = master_.Manual.ReadInteger(section, "Mode", 1);
-  master_.Manual.WriteInteger(section, "Mode", mode % 2 + 1);
+  const std::int32_t mode = master_.Manual.ReadInteger(section, "Mode", kClipPresented);
+  master_.Manual.WriteInteger(section, "Mode", mode % 2 + 1);  // presented <-> marked
   RebuildStateMap();
   state_.bar_page = PageOf(state_.position);
   RefreshJumpBar();

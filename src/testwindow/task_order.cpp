@@ -11,11 +11,6 @@
 namespace kvizor {
 namespace {
 
-// Variant rules of a task's "Choice".
-constexpr std::int32_t kPseudoRandom = 0;
-constexpr std::int32_t kSameAsPrevious = 1;
-constexpr std::int32_t kAdaptive = 2;
-
 // The order's generator: multiplier 509 and an odd increment walk all 1024
 // ten-bit states before repeating.
 std::uint32_t Step(std::uint32_t x, std::uint32_t increment) {
@@ -179,12 +174,12 @@ PlanRow TaskOrder::Plan(std::int32_t position, std::vector<PlanRow>* rows) const
     const std::int32_t t = tasks[k - 1];
     const TTask* task = TaskOf(bank_, t);
     const std::int32_t count = task != nullptr ? task->Number : 0;
-    const std::int32_t choice = task != nullptr ? task->Choice : kPseudoRandom;
+    const std::int32_t choice = task != nullptr ? task->Choice : kChoicePseudoRandom;
     std::int32_t variant = previous;
-    if (choice == kPseudoRandom ||
-        (choice == kSameAsPrevious && (previous < 1 || previous > count))) {
+    if (choice == kChoicePseudoRandom ||
+        (choice == kChoiceSameAsPrevious && (previous < 1 || previous > count))) {
       variant = PickVariant(count, t) + 1;
-    } else if (choice == kAdaptive) {
+    } else if (choice == kChoiceAdaptive) {
       variant = AdaptiveVariant(t, k, k - 1) + 1;  // every earlier answer correct
     }
     running += WorthOf(task, variant);

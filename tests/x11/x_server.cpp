@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,25 +45,29 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// Each program leads a process group of its own, so that stopping it also
+// stops what it started (the session script's window manager and station),
+// and it dies with the program that started it, even one killed outright
+// (the X server's clients then lose their display and end too).
 pid_t SpawnWith(std::vector<std::string> argv, const std::string& display, const std::string& dir,
                 int stdout_fd, const std::vector<std::string>& extra_env = {}) {
   std::vector<std::string> env = EnvironmentFor(display, extra_env);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
-  // Each program leads a process group of its own, so that stopping it also
-  // stops what it started (the session script's window manager and station).
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes,
-                                   Pointers(argv).data(), Pointers(env).data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : 0;
+  const std::vector<char*> args = Pointers(argv);
+  const std::vector<char*> environment = Pointers(env);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) return 0;
+  if (pid > 0) {
+    setpgid(pid, pid);  // already done by the child, unless it has not run yet
+    return pid;
+  }
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);  // the parent died before the line above
+  setpgid(0, 0);
+  if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+  if (stdout_fd >= 0 && dup2(stdout_fd, STDOUT_FILENO) < 0) _exit(127);
+  execvpe(args[0], args.data(), environment.data());
+  _exit(127);
 }
 
 // The display number Xvfb chose, read from the pipe it writes it to.

@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "common/cli.h"
+#include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/mul_div.h"
 #include "shell/master.h"
 #include "storage/extra_time.h"
 #include "storage/session_events.h"
+#include "testwindow/clip_log.h"
 #include "testwindow/scoring.h"
 #include "testwindow/task_order.h"
 
 namespace kvizor::tool {
 namespace {
-
-constexpr int kAdaptive = 2;
-constexpr int kMarkedMode = 2;
 
 // The station's own scoring of one clip, run on a scratch record, so that a
 // change of its rules shows here without a second copy of them.
@@ -49,7 +48,7 @@ AppealRow ReadRow(const TManual& record, int clip) {
   row.points = PointsOf(number("Weight"), number("Param0"), row.correct);
   row.time_ms = static_cast<std::uint32_t>(number("Time"));
   row.shown = number("Access");
-  row.marked = number("Mode") == kMarkedMode;
+  row.marked = number("Mode") == kClipMarked;
   return row;
 }
 
@@ -68,8 +67,8 @@ AppealScore ReadScore(const TManual& record) {
   s.counter = record.ReadInteger("Bank", "Counter", 0);
   s.used_ms = record.ReadInteger("Info", "Time", 0);
   // The window showed the limit with the participant's extra time.
-  s.limit_minutes =
-      static_cast<int>(SessionLimitMs(record.ReadInteger("Test", "MaxiTime", 0), record) / 60000);
+  s.limit_minutes = static_cast<int>(
+      SessionLimitMs(record.ReadInteger("Test", "MaxiTime", 0), record) / kMinuteMs);
   s.raw_shown = record.ReadInteger("Test", "RawScore", 0) != 0;
   s.final_shown = record.ReadInteger("Test", "FinScore", 0) != 0;
   s.mark = record.ReadInteger(clip, "Mark", 0);
@@ -128,7 +127,7 @@ void Replay(const TManual& record, const TBank& bank, Appeal& appeal) {
     const PlanRow& planned = plan[row.position - 1];
     row.rule_task = planned.Task;
     row.rule_variant = planned.Ques;
-    if (bank.Tasks[planned.Task - 1]->Choice == kAdaptive) {
+    if (bank.Tasks[planned.Task - 1]->Choice == kChoiceAdaptive) {
       const int before = record.ReadInteger(ClipSection(row.clip - 1), "Mark", 0);
       row.rule_variant = order.AdaptiveVariant(planned.Task, row.clip, before) + 1;
     }
@@ -150,7 +149,8 @@ Appeal ReadAppeal(const TManual& record, const TBank* bank) {
   appeal.comment = Utf8FromCp1251(record.ReadString("Bank", "Comment", ""));
   appeal.name = Utf8FromCp1251(record.ReadString("Formular", "Fio", ""));
   if (!record.ReadString("Info", "ExtraTime", "").empty())
-    appeal.extra_minutes = record.ReadInteger("Info", "ExtraTime", 0) / 60000.0;
+    appeal.extra_minutes =
+        record.ReadInteger("Info", "ExtraTime", 0) / static_cast<double>(kMinuteMs);
   const int clips = record.ReadInteger("Info", "Clip", 0);
   for (int clip = 1; clip <= clips; ++clip)
     if (!record.ReadString(ClipSection(clip), "Task", "").empty())

@@ -1,16 +1,15 @@
 // The words an appeal commission reads: the legend, the result window's
 // lines and the working of the score, shared by the text and the page.
-#include <cstdio>
 
 #include "appeal/appeal_output.h"
 #include "common/cli.h"
 #include "dialogs/result.h"
+#include "platform/clock.h"
 #include "platform/cp1251.h"
+#include "shell/master.h"
 
 namespace kvizor::tool {
 namespace {
-
-constexpr std::int64_t kMinute = 60000;  // ms
 
 std::string ResultLine(int value, int total, bool show, bool with_total) {
   if (!show) return "не показывалось";
@@ -50,9 +49,7 @@ std::string KeyNote(const AppealRow& row) {
 }  // namespace
 
 std::string SessionTitle(const Appeal& appeal) {
-  char title[64];
-  std::snprintf(title, sizeof title, "Сеанс %.3d-%.3d", appeal.host, appeal.user);
-  return title;
+  return Utf8FromCp1251(SessionCaption(appeal.host, appeal.user));
 }
 
 std::string ResponseText(const AppealRow& row) {
@@ -107,7 +104,7 @@ Lines AppealLegend(bool replayed) {
 Lines ResultWindowLines(const AppealScore& s) {
   return {
       {"Кол-во представленных заданий", ResultLine(s.presented, s.counter, true, true)},
-      {"Кол-во использованных минут", ResultLine(static_cast<int>(s.used_ms / kMinute),
+      {"Кол-во использованных минут", ResultLine(static_cast<int>(s.used_ms / kMinuteMs),
                                                  s.limit_minutes, true, s.limit_minutes > 0)},
       {"Количество правильных ответов", ResultLine(s.mark, s.counter, s.raw_shown, true)},
       {"Количество набранных баллов", ResultLine(s.ball, 100, s.final_shown, true)},

@@ -38,7 +38,7 @@ int RunPlan(const Arguments& argv) {
   std::printf(json ? "[" : "Позиция Задание Вариант  TopB  MaxB\n");
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const PlanRow& row = rows[i];
-    const bool adaptive = bank.Tasks[row.Task - 1]->Choice == 2;
+    const bool adaptive = bank.Tasks[row.Task - 1]->Choice == kChoiceAdaptive;
     if (json)
       std::printf(
           "%s\n {\"position\": %zu, \"task\": %d, \"variant\": %d, \"TopB\": %d, \"MaxB\": %d}",

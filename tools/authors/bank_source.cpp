@@ -9,6 +9,7 @@
 #include "common/cli.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
+#include "testwindow/task_order.h"
 
 namespace kvizor::tool {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 // Picture texts and file names are not stored, so they may hold any character.
 enum class Kind { kInteger, kText, kPictureText, kFile, kComputed };
 
-constexpr std::size_t kMaxTasks = 1024;
+// The shuffled order has no more places.
+constexpr auto kMaxTasks = static_cast<std::size_t>(kMaxOrderedTasks);
 
 struct KeyRule {
   const char* key;
@@ -191,7 +193,7 @@ class Checker {
                       variants.begin()->second.name + "] без раздела [" + TaskSection(number) +
                       "]");
     if (tasks_.empty()) throw Failure(ini_.path + ": в банке нет ни одного задания [Task_001]");
-    if (tasks_.size() > kMaxTasks)  // the shuffled order has no more places
+    if (tasks_.size() > kMaxTasks)
       throw Failure(ini_.Where(tasks_[kMaxTasks].line) + "заданий больше " +
                     std::to_string(kMaxTasks));
     CheckCount(*bank_, "Counter", static_cast<int>(tasks_.size()), "заданий");

@@ -6,6 +6,7 @@
 #include "common/html_text.h"
 #include "platform/cp1251.h"
 #include "testwindow/answer_logic.h"
+#include "testwindow/task_order.h"
 
 namespace kvizor::tool {
 namespace {
@@ -40,11 +41,11 @@ std::string Row(const std::string& title, const std::string& value, const char* 
 
 std::string ChoiceText(int choice) {
   switch (choice) {
-    case 0:
+    case kChoicePseudoRandom:
       return "вариант выбирается случайно (по станции и участнику)";
-    case 1:
+    case kChoiceSameAsPrevious:
       return "тот же номер варианта, что у предыдущего задания, если он есть, иначе случайно";
-    case 2:
+    case kChoiceAdaptive:
       return "адаптивно: по доле верных ответов участника до этого задания";
     default:
       return "вариант предыдущего задания (Choice=" + std::to_string(choice) + ")";
@@ -120,7 +121,7 @@ std::string Task(const PreviewTask& task) {
 
 bool AnyAdaptive(const TBank& bank) {
   for (const auto& task : bank.Tasks)
-    if (task->Choice == 2) return true;
+    if (task->Choice == kChoiceAdaptive) return true;
   return false;
 }
 

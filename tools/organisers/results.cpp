@@ -14,6 +14,7 @@
 #include "common/commands.h"
 #include "common/protocol_file.h"
 #include "organisers/session_stage.h"
+#include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/format_text.h"
 #include "shell/master.h"
@@ -80,9 +81,9 @@ void FillTotals(TManual& store, Row& row) {
   row.tasks = std::to_string(clip);
   row.correct = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Mark", 0) : 0);
   row.score = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Ball", 0) : 0);
-  row.minutes = std::to_string(store.ReadInteger("Info", "Time", 0) / 60000);
+  row.minutes = std::to_string(store.ReadInteger("Info", "Time", 0) / kMinuteMs);
   // Exact: the extra time of a share of the limit need not be whole minutes.
-  row.extra_minutes = FormatNumber(RecordedExtraMs(store) / 60000.0, 2);
+  row.extra_minutes = FormatNumber(RecordedExtraMs(store) / static_cast<double>(kMinuteMs), 2);
 }
 
 // Why the file gives no session, or nothing when `store` holds it. One

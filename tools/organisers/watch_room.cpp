@@ -8,6 +8,7 @@
 #include "common/cli.h"
 #include "common/protocol_file.h"
 #include "organisers/session_stage.h"
+#include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "storage/extra_time.h"
 #include "storage/manual.h"
@@ -16,8 +17,6 @@
 
 namespace kvizor::tool {
 namespace {
-
-constexpr std::int64_t kMinuteMs = 60000;
 
 SessionLine ReadLine(const std::filesystem::path& path, std::int64_t size) {
   SessionLine line;
@@ -36,7 +35,7 @@ SessionLine ReadLine(const std::filesystem::path& path, std::int64_t size) {
   line.stage = StageWord(store);
   line.tasks_seen = store.ReadInteger("Info", "Clip", 0);
   line.task_count = store.ReadInteger("Bank", "Counter", 0);
-  line.minutes = store.ReadInteger("Info", "Time", 0) / 60000;
+  line.minutes = store.ReadInteger("Info", "Time", 0) / kMinuteMs;
   // The participant's extra time is part of the limit the proctor watches.
   line.limit =
       static_cast<int>(SessionLimitMs(store.ReadInteger("Test", "MaxiTime", 0), store) / kMinuteMs);
