@@ -14,6 +14,7 @@
 #include "organisers/watch_room.h"
 #include "room_fixture.h"
 #include "storage/manual.h"
+#include "support/test_doubles.h"
 #include "tool_runner.h"
 
 namespace kvizor::testing {
@@ -164,20 +165,90 @@ TEST(RoomNow, TheSharesClockWhereTheFolderTakesAProbe) {
             std::string::npos);
 }
 
+// The line of the scan for `session`.
+tool::SessionLine ScanLine(const tool::RoomScan& scan, const std::string& session) {
+  for (const tool::SessionLine& line : scan.Lines())
+    if (line.session == session) return line;
+  return {};
+}
+
 TEST(RoomScan, ReadsOnlyFilesWhoseTimeOrSizeChanged) {
+  FakeClock clock;
   ScratchDir folder;
   WriteRoom(folder);
   tool::RoomScan scan(folder.Path(""));
   EXPECT_EQ(scan.Refresh(), 9u);
+  clock.Advance(tool::kSettleMs);  // the planted damaged file settles
+  EXPECT_EQ(scan.Refresh(), 1u);
   EXPECT_EQ(scan.Refresh(), 0u);
   SetSavedSecondsAgo(folder.Path("001-002.p"), 30);  // same size, new time
   folder.WriteFile("004-003.p", "x");                // grown (and now unreadable)
   std::filesystem::remove(folder.Path("002-002.p"));
   EXPECT_EQ(scan.Refresh(), 2u);
-  const auto lines = scan.Lines();
-  ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines.back().session, "004-003");
-  EXPECT_EQ(lines.back().stage, "—");
+  EXPECT_EQ(scan.Lines().size(), 8u);
+}
+
+// A file a station is replacing may not decode for a moment, above all
+// through a mount that still holds its old size: its row keeps its last
+// good state while it is read again, and only a file that stays
+// undecodable for kSettleMs is called damaged.
+TEST(RoomScan, AFileThatDoesNotDecodeIsReadAgainBeforeItIsCalledDamaged) {
+  FakeClock clock;
+  ScratchDir folder;
+  WriteRoom(folder);
+  const std::string good = folder.ReadFile("003-001.p");
+  tool::RoomScan scan(folder.Path(""));
+  scan.Refresh();
+  clock.Advance(tool::kSettleMs);  // the room's planted damaged file settles
+  scan.Refresh();
+  ASSERT_FALSE(scan.Settling());
+  ASSERT_EQ(ScanLine(scan, "003-001").stage, "тест");
+
+  struct Case {
+    const char* what;
+    std::uint32_t until_good_ms;  // when the file decodes again; 0: never
+    const char* stage_meanwhile;
+    const char* stage_after;
+  };
+  const Case cases[] = {
+      {"torn, whole again within the time", tool::kSettleMs - 1, "тест", "тест"},
+      {"damaged for good", 0, "тест", "—"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.WriteFile("003-001.p", good.substr(0, good.size() / 2));
+    scan.Refresh();
+    EXPECT_TRUE(scan.Settling());
+    EXPECT_EQ(ScanLine(scan, "003-001").stage, c.stage_meanwhile);
+    EXPECT_EQ(ScanLine(scan, "003-001").problem, "");
+    // Read again while it settles, though its time and size stay the same.
+    clock.Advance(c.until_good_ms > 0 ? c.until_good_ms : tool::kSettleMs - 1);
+    EXPECT_EQ(scan.Refresh(), 1u);
+    if (c.until_good_ms > 0) folder.WriteFile("003-001.p", good);
+    clock.Advance(1);
+    scan.Refresh();
+    EXPECT_FALSE(scan.Settling());
+    EXPECT_EQ(ScanLine(scan, "003-001").stage, c.stage_after);
+    EXPECT_EQ(ScanLine(scan, "003-001").problem.empty(), c.until_good_ms > 0);
+    folder.WriteFile("003-001.p", good);
+    scan.Refresh();
+  }
+}
+
+// A file first seen undecodable has no good state yet: its row says it is
+// being updated until it decodes or settles as damaged.
+TEST(RoomScan, ANewFileThatDoesNotDecodeYetIsShownAsUpdating) {
+  FakeClock clock;
+  ScratchDir folder;
+  folder.WriteFile("005-001.p", "half a record");
+  tool::RoomScan scan(folder.Path(""));
+  scan.Refresh();
+  EXPECT_EQ(ScanLine(scan, "005-001").stage, tool::kUpdatingStage);
+  EXPECT_EQ(ScanLine(scan, "005-001").problem, "");
+  clock.Advance(tool::kSettleMs);
+  scan.Refresh();
+  EXPECT_EQ(ScanLine(scan, "005-001").problem,
+            "Файл протокола повреждён или записан на другой установке");
 }
 
 // The guard is rewritten while the record stays as it was, so its time is

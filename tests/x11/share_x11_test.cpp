@@ -71,12 +71,15 @@ bool WaitForRecord(const fs::path& path, const std::function<bool(const TManual&
 
 // Presses "Далее" until the page `next` comes, answering on the way the box
 // that tells of an outage: how many such boxes came (-1 if `next` did not).
+// The instruction page already has the first task's title, and a client may
+// take a moment to find its server gone (smbnetfs tries to connect again),
+// so each move gives the box a while to come.
 int MoveAcrossOutage(StationOnDisplay& station, WindowId test, const std::string& next) {
   XDesktop& desktop = station.Desktop();
   int boxes = 0;
   for (int tries = 0; tries < 20; ++tries) {
     station.ClickMove(test);
-    if (desktop.WaitForWindow(kBox, 0.25) != 0) {
+    if (desktop.WaitForWindow(kBox, 3) != 0) {
       ++boxes;
       station.AnswerYes();
     }

@@ -7,15 +7,43 @@
 #include "common/load_problem.h"
 #include "kvizor/installation_settings.h"
 #include "storage/masker.h"
+#include "storage/read_only_file.h"
 
 namespace kvizor::tool {
 
-void ReadProtocolFile(const std::string& path, TManual& store) {
-  const LoadResult result = ReadProtocol(store, path, settings::kProtocolPassphrase);
-  if (result == LoadResult::kLoaded) return;
+namespace {
+
+[[noreturn]] void Fail(LoadResult result, const std::string& path) {
   if (result == LoadResult::kDamaged)
     throw Failure("Файл протокола повреждён или записан на другой установке\n" + path);
   throw Failure("Не могу открыть файл: " + LoadProblem(result) + "\n" + path);
+}
+
+}  // namespace
+
+std::string ReadProtocolBytesToEnd(const std::string& path) {
+  ReadOnlyFile file(path);
+  if (!file.IsOpen()) Fail(file.OpenResult(), path);
+  std::string bytes;
+  char chunk[64 * 1024];
+  for (;;) {
+    const std::int64_t got = file.Read(chunk, sizeof chunk);
+    if (got < 0) Fail(LoadResult::kUnreadable, path);
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxProtocolFile)
+      Fail(LoadResult::kTooLarge, path);
+    if (got < static_cast<std::int64_t>(sizeof chunk)) return bytes;
+  }
+}
+
+void DecodeProtocolFile(std::string bytes, const std::string& path, TManual& store) {
+  const LoadResult result =
+      ReadProtocolBytes(store, std::move(bytes), settings::kProtocolPassphrase);
+  if (result != LoadResult::kLoaded) Fail(result, path);
+}
+
+void ReadProtocolFile(const std::string& path, TManual& store) {
+  DecodeProtocolFile(ReadProtocolBytesToEnd(path), path, store);
 }
 
 std::string ReasonOf(const Failure& failure) {

@@ -4,10 +4,12 @@
 
 #include <langinfo.h>
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "common/cli.h"
 #include "common/commands.h"
@@ -17,8 +19,15 @@ namespace kvizor::tool {
 
 namespace {
 
+// How soon a file that did not decode is read again.
+constexpr int kSettleRetryMs = 100;
+
 void PrintOnce(RoomScan& scan, const std::string& folder) {
   scan.Refresh();
+  while (scan.Settling()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleRetryMs));
+    scan.Refresh();
+  }
   for (const std::string& line : RoomTable(folder, scan.Lines(), RoomNow(folder)))
     std::printf("%s\n", line.c_str());
 }
@@ -85,7 +94,6 @@ void RunLive(RoomScan& scan, const std::string& folder, int interval_s) {
   noecho();
   curs_set(0);
   keypad(stdscr, TRUE);
-  timeout(interval_s * 1000);
   try {
     std::size_t first = 0;
     for (int key = ERR; key != 'q' && key != 'Q' && key != 3; key = getch()) {
@@ -95,6 +103,7 @@ void RunLive(RoomScan& scan, const std::string& folder, int interval_s) {
       const RoomTime time = RoomNow(folder);
       first = Scrolled(key, first, lines.size());
       Draw(RoomTable(folder, lines, time), lines, time.now, first);
+      timeout(scan.Settling() ? kSettleRetryMs : interval_s * 1000);
     }
   } catch (...) {
     endwin();

@@ -18,18 +18,20 @@
 namespace kvizor::tool {
 namespace {
 
-SessionLine ReadLine(const std::filesystem::path& path, std::int64_t size) {
+constexpr std::int64_t kMinuteMs = 60000;
+
+SessionLine ReadLine(const std::filesystem::path& path) {
   SessionLine line;
   line.session = path.stem().string();
   TManual store;
-  if (size > 0) {  // an empty file is a login cut off or under way
-    try {
-      ReadProtocolFile(path.string(), store);
-    } catch (const Failure& failure) {
-      line.problem = ReasonOf(failure);
-      line.stage = "—";
-      return line;
-    }
+  try {
+    // An empty file is a login cut off or under way.
+    if (std::string bytes = ReadProtocolBytesToEnd(path.string()); !bytes.empty())
+      DecodeProtocolFile(std::move(bytes), path.string(), store);
+  } catch (const Failure& failure) {
+    line.problem = ReasonOf(failure);
+    line.stage = "—";
+    return line;
   }
   line.name = Utf8FromCp1251(store.ReadString("Formular", "Fio", ""));
   line.stage = StageWord(store);
@@ -104,14 +106,16 @@ std::size_t RoomScan::Refresh() {
     const std::int64_t mtime_ns =
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     const std::string name = path.filename().string();
+    const auto old = files_.find(name);
+    const Entry* before = old != files_.end() ? &old->second : nullptr;
     Entry entry;
-    if (const auto old = files_.find(name); old != files_.end() &&
-                                            old->second.mtime_ns == mtime_ns &&
-                                            old->second.size == status.st_size) {
-      entry = std::move(old->second);
+    if (before && !before->settling && before->mtime_ns == mtime_ns &&
+        before->size == status.st_size) {
+      entry = *before;
     } else {
-      entry = {mtime_ns, status.st_size, ReadLine(path, status.st_size)};
-      entry.line.saved = status.st_mtim.tv_sec;
+      Entry fresh{mtime_ns, status.st_size, ReadLine(path)};
+      fresh.line.saved = status.st_mtim.tv_sec;
+      entry = Settle(before, std::move(fresh));
       ++read;
     }
     // The guard is rewritten without the record changing: looked at every time.
@@ -122,6 +126,29 @@ std::size_t RoomScan::Refresh() {
   }
   files_ = std::move(seen);
   return read;
+}
+
+RoomScan::Entry RoomScan::Settle(const Entry* old, Entry read) {
+  if (read.line.problem.empty()) return read;
+  const std::uint32_t now = CurrentClock().TickCount();
+  const std::uint32_t since = old && old->settling ? old->failing_since : now;
+  if (TicksBetween(since, now) >= kSettleMs) return read;
+  Entry kept;
+  if (old) {
+    kept = *old;
+  } else {
+    kept.line.session = read.line.session;
+    kept.line.stage = kUpdatingStage;
+    kept.line.saved = read.line.saved;
+  }
+  kept.settling = true;
+  kept.failing_since = since;
+  return kept;
+}
+
+bool RoomScan::Settling() const {
+  return std::any_of(files_.begin(), files_.end(),
+                     [](const auto& file) { return file.second.settling; });
 }
 
 std::vector<SessionLine> RoomScan::Lines() const {

@@ -25,6 +25,13 @@ struct SessionLine {
   std::optional<std::time_t> guard_rewritten;
 };
 
+// A file that does not decode may be one a station is replacing just now,
+// seen through a mount that still holds its old size: it is read again for
+// this long before its row calls it damaged. Until then the row keeps the
+// file's last good state, or says that it is being updated.
+inline constexpr std::uint32_t kSettleMs = 2000;
+inline constexpr char kUpdatingStage[] = "обновляется";
+
 // During the test the station saves at least once a minute; a test file
 // older than this is a station that stopped.
 inline constexpr std::time_t kStoppedAfterSeconds = 120;
@@ -46,9 +53,12 @@ class RoomScan {
  public:
   explicit RoomScan(std::string folder) : folder_(std::move(folder)) {}
   // Lists the folder again and reads the files whose modification time or
-  // size changed since the last call; returns how many were read. Throws
-  // Failure when the folder cannot be listed.
+  // size changed since the last call, and those still settling; returns
+  // how many were read. Throws Failure when the folder cannot be listed.
   std::size_t Refresh();
+  // Whether a file failed to decode less than kSettleMs ago (by the
+  // platform clock) and is to be read again.
+  bool Settling() const;
   // One line per file, in order of station and participant.
   std::vector<SessionLine> Lines() const;
 
@@ -56,8 +66,13 @@ class RoomScan {
   struct Entry {
     std::int64_t mtime_ns = -1;
     std::int64_t size = -1;
-    SessionLine line;
+    SessionLine line;  // the state shown
+    bool settling = false;
+    std::uint32_t failing_since = 0;  // tick of the first failed read
   };
+  // The entry for a file that was just read: `read` unless it failed and
+  // the file has not yet had kSettleMs to come right.
+  static Entry Settle(const Entry* old, Entry read);
   std::string folder_;
   std::map<std::string, Entry> files_;  // by file name: NNN-NNN.p sorts by station
 };
