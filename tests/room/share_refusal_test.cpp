@@ -31,19 +31,18 @@ TEST_P(RefusalOnShare, TheSecondStationIsToldWhereTheSessionRuns) {
   const testing::ScratchDir state;
   ::setenv("XDG_STATE_HOME", state.Root().c_str(), 1);
 
-  SessionGuard first;
+  SessionGuard first(LinuxStationProcess());
   ASSERT_EQ(first.Acquire((share.Mount(0) / "001-001.p").string()), GuardState::kHeld);
   const ProgramRun second =
       RunProgram({KVIZOR_DRIVER, share.Mount(1).string(), bank.name, bank.password, "001"});
   EXPECT_EQ(second.exit_code, 0) << second.output;
   const std::string refusal =
-      "box Сеанс 001-001 уже идёт на другой станции (" + CurrentStationProcess().HostName() + ").";
+      "box Сеанс 001-001 уже идёт на другой станции (" + LinuxStationProcess().Self().host + ").";
   EXPECT_NE(second.output.find(refusal), std::string::npos) << second.output;
 
   // The refused login wrote nothing and left the first station's guard.
   EXPECT_FALSE(fs::exists(share.ServerFolder() / "001-001.p"));
-  first.Beat();
-  EXPECT_EQ(first.State(), GuardState::kHeld);
+  EXPECT_EQ(first.Beat(false), BeatResult::kHeld);
   EXPECT_TRUE(fs::exists(share.ServerFolder() / "001-001.p.lock"));
 }
 

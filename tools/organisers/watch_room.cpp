@@ -18,8 +18,6 @@
 namespace kvizor::tool {
 namespace {
 
-constexpr std::int64_t kMinuteMs = 60000;
-
 SessionLine ReadLine(const std::filesystem::path& path) {
   SessionLine line;
   line.session = path.stem().string();
