@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                               const auto save_start = Clock::now();
                               const auto outcome =
                                   storage.Save(record, path, kvizor::settings::kProtocolPassphrase);
-                              station.writer.WaitIdle(std::chrono::seconds(30));
+                              station.writer.WaitDelivered(std::chrono::seconds(30));
                               const long long save_us = MicrosecondsSince(save_start);
                               const std::string bytes = Bytes(storage.ShadowOf(path));
                               const auto plain_start = Clock::now();
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                               std::fflush(stdout);
                             });
   storage.Release();
-  station.writer.WaitIdle(std::chrono::seconds(30));
+  station.writer.WaitDelivered(std::chrono::seconds(30));
   std::printf("done\n");
   return 0;
 }

@@ -246,6 +246,14 @@ bool ShareWriter::WaitIdle(std::chrono::milliseconds limit) {
   return state_->changed.wait_for(lock, limit, settled);
 }
 
+bool ShareWriter::WaitDelivered(std::chrono::milliseconds limit) {
+  std::unique_lock lock(state_->mutex);
+  return state_->changed.wait_for(lock, limit, [this] {
+    return std::none_of(state_->lanes.begin(), state_->lanes.end(),
+                        [](const auto& lane) { return lane->Waiting(); });
+  });
+}
+
 bool ShareWriter::Stop(std::chrono::milliseconds limit) {
   std::unique_lock lock(state_->mutex);
   if (!state_->thread.joinable()) return true;

@@ -60,6 +60,9 @@ class ShareWriter {
   // Until nothing waits for the share and no write is under way, or
   // `limit` has passed; true when idle.
   bool WaitIdle(std::chrono::milliseconds limit);
+  // Until every session's latest record is on the share, or `limit` has
+  // passed; true when they are.
+  bool WaitDelivered(std::chrono::milliseconds limit);
   // Ends the thread, waiting at most `limit` for a write under way; false
   // when it is stuck on a share that does not answer (it is then left to
   // the end of the program).

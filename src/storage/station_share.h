@@ -14,9 +14,9 @@ namespace kvizor {
 class Clock;
 
 struct StationShare {
-  // Shadow copies go under `shadow_root`; empty keeps none.
-  StationShare(StationProcess& station_process, std::string shadow_root, Clock& clock)
-      : process(station_process), shadow_root(std::move(shadow_root)), writer(clock) {}
+  // Shadow copies go under `shadows`; empty keeps none.
+  StationShare(StationProcess& station_process, std::string shadows, Clock& clock)
+      : process(station_process), shadow_root(std::move(shadows)), writer(clock) {}
 
   StationProcess& process;
   const std::string shadow_root;

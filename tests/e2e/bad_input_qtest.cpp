@@ -193,8 +193,8 @@ class BadInputTest : public QObject {
         expected = "Не могу открыть файл\n" + protocol.string();
         break;
       case Fault::kFolderLostDuringTest:
+        // The station's own copy takes the saves: no error is shown.
         session_runs = true;
-        expected = "Не могу сохранить файл\n" + protocol.string();
         break;
       case Fault::kMissingPicture:
         plan.bank = "e2e-bad-cut";
@@ -222,8 +222,12 @@ class BadInputTest : public QObject {
       QVERIFY(Master == nullptr);
       const auto error = std::find_if(station.boxes.shown.begin(), station.boxes.shown.end(),
                                       [](const auto& box) { return box.kind == kErrorKind; });
-      QVERIFY2(error != station.boxes.shown.end(), BoxTexts(station.boxes).c_str());
-      QCOMPARE(Q(Utf8FromCp1251(error->text)), Q(expected));
+      if (expected.empty()) {
+        QVERIFY2(error == station.boxes.shown.end(), BoxTexts(station.boxes).c_str());
+      } else {
+        QVERIFY2(error != station.boxes.shown.end(), BoxTexts(station.boxes).c_str());
+        QCOMPARE(Q(Utf8FromCp1251(error->text)), Q(expected));
+      }
       if (session_runs) {
         QCOMPARE(Q(examinee.windows.back()), QStringLiteral("TFM_Resume"));
       } else {
@@ -233,7 +237,7 @@ class BadInputTest : public QObject {
     }
     if (!before.empty())
       QVERIFY2(FileBytes(protocol) == before, "a refused login changed the file");
-    if (fault == Fault::kFolderLostDuringTest) CheckLastGoodSave(protocol, station);
+    if (fault == Fault::kFolderLostDuringTest) CheckCaughtUp(protocol);
 
     // The station is still up: the next examinee's session runs to its result.
     station.boxes.shown.clear();
@@ -251,26 +255,17 @@ class BadInputTest : public QObject {
   }
 
  private:
-  // Every save after the folder was lost missed it: the file holds the
-  // record of the last save that worked, the move from the instruction
-  // page. The station's shadow copy took every later save, so the examinee
-  // was told once and the whole record is there.
-  void CheckLastGoodSave(const fs::path& protocol, const StationScope& station) {
-    Protocol record;
-    QVERIFY(record.Load(protocol));
-    QCOMPARE(record.Int("Info", "Step"), 31);
-    QCOMPARE(record.Int("Info", "Clip"), 1);
-    QCOMPARE(Q(record.Text("Clip_001", "Resp")), QString());
-    int failures = 0;
-    for (const auto& box : station.boxes.shown) {
-      if (box.kind != kErrorKind) continue;
-      ++failures;
-      QCOMPARE(Q(Utf8FromCp1251(box.text)), Q("Не могу сохранить файл\n" + protocol.string()));
-    }
-    QCOMPARE(failures, 1);
-    Protocol shadow;
+  // Every save after the folder was lost went to the station's own copy;
+  // with the folder back, the station's worker brings the whole record
+  // there by itself.
+  void CheckCaughtUp(const fs::path& protocol) {
+    Protocol shadow, record;
     QVERIFY(shadow.Load(ShadowPathOf(protocol.string(), ShadowRoot())));
     QVERIFY(shadow.Int("Info", "Clip") > 1);
+    QVERIFY(record.Load(protocol));
+    QCOMPARE(record.Int("Info", "Step"), 31);
+    QCOMPARE(record.Int("Info", "Clip"), shadow.Int("Info", "Clip"));
+    QCOMPARE(record.Text("Clip_002", "Resp"), shadow.Text("Clip_002", "Resp"));
   }
 };
 

@@ -336,12 +336,20 @@ class CrashRun {
     if (RemoveLeftTemporaryFiles()) ++totals_.kills_inside_save;
     std::error_code error;
     if (!fs::exists(protocol_) || (fs::file_size(protocol_, error) == 0 && moves_.empty())) return;
-    Protocol record;
-    if (!record.Load(protocol_)) {
+    // The station saves on its own disk first and the folder follows: it
+    // resumes from the further of the folder's record and its copy of the
+    // same session, so that is the record no answer may be missing from.
+    Protocol on_share, shadow;
+    const bool shared = on_share.Load(protocol_);
+    const bool copied = shadow.Load(ShadowPathOf(protocol_.string(), ShadowRoot())) &&
+                        (!shared || SameSession(shadow, on_share));
+    if (!shared && !copied) {
       ++totals_.unloadable;
-      Fail("the protocol file does not load after a kill");
+      Fail("neither the protocol file nor the station's copy loads after a kill");
       return;
     }
+    const Protocol& record =
+        !shared || (copied && ProgressOf(shadow) > ProgressOf(on_share)) ? shadow : on_share;
     for (const auto& [clip, move] : moves_) {
       ++totals_.moves_checked;
       char section[16];
@@ -353,19 +361,15 @@ class CrashRun {
       }
     }
     have_saved_ = true;
-    saved_step_ = record.Int("Info", "Step");
-    saved_clip_ = record.Int("Info", "Clip");
-    saved_time_ = record.Int("Info", "Time");
-    // A kill between the shadow copy and the protocol file leaves the copy
-    // one save ahead; the station resumes from the further of the two.
-    Protocol shadow;
-    if (!shadow.Load(ShadowPathOf(protocol_.string(), ShadowRoot())) ||
-        shadow.Text("Step00", "Launch") != record.Text("Step00", "Launch"))
-      return;
-    const auto ahead = std::tuple(shadow.Int("Info", "Step"), shadow.Int("Info", "Clip"),
-                                  shadow.Int("Info", "Time"));
-    if (ahead > std::tuple(saved_step_, saved_clip_, saved_time_))
-      std::tie(saved_step_, saved_clip_, saved_time_) = ahead;
+    std::tie(saved_step_, saved_clip_, saved_time_) = ProgressOf(record);
+  }
+
+  static std::tuple<int, int, int> ProgressOf(const Protocol& p) {
+    return {p.Int("Info", "Step"), p.Int("Info", "Clip"), p.Int("Info", "Time")};
+  }
+  static bool SameSession(const Protocol& a, const Protocol& b) {
+    return a.Text("Info", "Session") == b.Text("Info", "Session") &&
+           a.Text("Step00", "Launch") == b.Text("Step00", "Launch");
   }
 
   void Fail(const std::string& why) {

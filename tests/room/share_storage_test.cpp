@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "kvizor/installation_settings.h"
@@ -215,12 +216,13 @@ class OutageOnShare : public RoomOnShare {
                      const std::string& name = "001-001.p") {
     return storage.Save(*RecordAt(clip), At(n, name), settings::kProtocolPassphrase);
   }
-  // Waits, a bounded while, until `done` holds once station `n`'s worker
-  // has settled.
+  // Waits, a bounded while, until `done` holds: station `n`'s worker acts on
+  // the share by the real clock (a failed share is tried again each second).
   bool Until(int n, const std::function<bool()>& done) {
-    for (int round = 0; round < 30; ++round) {
-      stations_[n]->writer.WaitIdle(std::chrono::seconds(1));
+    for (int round = 0; round < 300; ++round) {
+      stations_[n]->writer.WaitIdle(std::chrono::milliseconds(100));
       if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
   }

@@ -257,7 +257,11 @@ TEST(RoomScan, TheGuardsTimeIsReadEvenWhenTheRecordIsUnchanged) {
   ScratchDir folder;
   WriteRoom(folder);
   const std::string guard = folder.WriteFile("003-001.p.lock", "guard");
+  FakeClock clock;
   tool::RoomScan scan(folder.Path(""));
+  scan.Refresh();
+  // The room's planted damaged file is read again until it has had its time.
+  clock.Advance(tool::kSettleMs + 1);
   scan.Refresh();
   const auto session = [&] {
     for (const tool::SessionLine& line : scan.Lines())
