@@ -153,7 +153,9 @@ TEST_P(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
     EXPECT_TRUE(named.SameProcessAs(c.expected == GuardState::kHeld ? newcomer.self : c.holder))
         << text;
     guard.Release();
-    fs::remove(OnServer("001-001.p.lock"));
+    // The guard goes, and so does the claim a takeover leaves standing.
+    for (const auto& entry : fs::directory_iterator(share_->ServerFolder()))
+      fs::remove(entry.path());
   }
 }
 
@@ -199,7 +201,7 @@ TEST_P(RoomOnShare, OneStationWinsARaceForAStaleGuard) {
     std::ifstream file(guard);
     const std::string text((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(ParseGuardText(text).process.host.rfind("station-", 0), 0u) << text;
-    fs::remove(guard);
+    for (const auto& entry : fs::directory_iterator(room->ServerFolder())) fs::remove(entry.path());
   }
 }
 

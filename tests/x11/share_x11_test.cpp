@@ -156,6 +156,10 @@ TEST_P(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
   ASSERT_NE(first->PressStart(), 0u);
   ASSERT_NE(first->LogIn("001", "002"), 0u);
   ASSERT_NE(first->Register(), 0u);
+  // The move is on the station's disk when the next window opens and on
+  // the share a moment later, once its worker has written it.
+  ASSERT_TRUE(WaitForRecord(OnServer("001-002.p"),
+                            [](const TManual& r) { return ProgressOf(r).step > 11; }));
   ASSERT_TRUE(first->Restart());  // a power cut; it comes back to its launcher
 
   ASSERT_NE(second->PressStart(), 0u);
