@@ -148,7 +148,9 @@ TEST_F(SessionGuardTest, AnUnreadableGuardStandsUntilItGoesStale) {
     EXPECT_EQ(IsGuardLive(GuardFile(), station_), expected == GuardState::kRefused) << age_s;
     SessionGuard guard(station_);
     EXPECT_EQ(guard.Acquire(Protocol()), expected) << age_s;
-    if (expected == GuardState::kHeld) EXPECT_EQ(OnDisk().process.boot, "boot-a");
+    if (expected == GuardState::kHeld) {
+      EXPECT_EQ(OnDisk().process.boot, "boot-a");
+    }
     guard.Release();
     fs::remove(GuardFile());
   }
@@ -200,10 +202,14 @@ TEST_F(SessionGuardTest, TheBeatFindsATakeoverAndNeverTouchesTheNewHoldersGuard)
       EXPECT_EQ(guard.State(), GuardState::kLost);
       EXPECT_EQ(guard.HolderHost(), c.remove ? "" : "station-b");
       EXPECT_EQ(fs::exists(GuardFile()), !c.remove) << "no guard made again";
-      if (!c.remove) EXPECT_EQ(dir_.ReadFile("003-007.p.lock"), theirs);
+      if (!c.remove) {
+        EXPECT_EQ(dir_.ReadFile("003-007.p.lock"), theirs);
+      }
     }
     guard.Release();
-    if (!c.remove) EXPECT_EQ(dir_.ReadFile("003-007.p.lock"), theirs) << "release leaves it";
+    if (!c.remove) {
+      EXPECT_EQ(dir_.ReadFile("003-007.p.lock"), theirs) << "release leaves it";
+    }
     fs::remove(GuardFile());
   }
 }
