@@ -286,9 +286,10 @@ BeatResult SessionGuard::Beat(bool after_gap) {
   BeatResult result = BeatResult::kNoAnswer;
   if (ReadThrough(fd, text)) {
     const GuardHolder holder = ParseGuardText(text);
-    // A cut text of our own is what a create whose write failed leaves;
-    // only after a gap could another station have made it since.
-    const bool cut_own = !after_gap && GuardText(self_).starts_with(text);
+    // A cut text of our own (empty included) is what a create whose write
+    // failed leaves, on a full share above all: a takeover by another
+    // station would have left its own whole text.
+    const bool cut_own = GuardText(self_).starts_with(text);
     if (holder.token != self_.token && !cut_own) {
       state_ = GuardState::kLost;
       holder_host_ = holder.process.host;

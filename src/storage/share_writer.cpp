@@ -89,6 +89,12 @@ class Lane final : public ShareLane {
 
  private:
   bool ProveAndBeat(std::unique_lock<std::mutex>& lock, std::uint32_t now);
+  // The session went on elsewhere: nothing more goes to the share.
+  void MarkLost() {
+    status_ = {false, true, guard_->HolderHost(), false};
+    pending_.reset();
+    done_ = true;
+  }
   void Fail(std::uint32_t now) {
     failed_ = true;
     failed_at_ = now;
@@ -124,9 +130,7 @@ bool Lane::ProveAndBeat(std::unique_lock<std::mutex>& lock, std::uint32_t now) {
     return false;
   }
   if (beat == BeatResult::kLost) {
-    status_ = {false, true, guard_->HolderHost(), false};
-    pending_.reset();
-    done_ = true;
+    MarkLost();
     return false;
   }
   last_beat_ = now;
@@ -144,8 +148,21 @@ void Lane::Pass(std::unique_lock<std::mutex>& lock, Clock& clock) {
     const std::string bytes = *pending_;
     const std::uint64_t version = version_;
     lock.unlock();
-    const bool written = ReplaceFileContents(path_, bytes);
+    // A write that hung for long (a share that stopped answering) may have
+    // outlasted the guard: it is proven again before the record takes the
+    // file's place, and the record is dropped if the session went on
+    // elsewhere meanwhile.
+    bool moved_away = false;
+    const bool written = ReplaceFileContents(path_, bytes, [&](const std::string&) {
+      if (TicksBetween(now, clock.TickCount()) <= kGapMs) return true;
+      moved_away = guard_->Beat(true) == BeatResult::kLost;
+      return !moved_away;
+    });
     lock.lock();
+    if (moved_away) {
+      MarkLost();
+      return;
+    }
     if (!written) {
       Fail(now);
       return;

@@ -173,42 +173,42 @@ TEST_F(SessionGuardTest, TheBeatRewritesTheGuardInPlace) {
 
 // A guard with another token is another session's: it is never written to.
 // A missing one is made again only while the station has had the share all
-// along; after a gap it means the session was taken over and finished.
+// along; after a gap it means the session was taken over and finished. One
+// cut short (a create whose write failed on a full share) is still ours.
 TEST_F(SessionGuardTest, TheBeatFindsATakeoverAndNeverTouchesTheNewHoldersGuard) {
+  const std::string theirs =
+      GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123012301230123", ""});
   struct Case {
     const char* what;
-    bool remove;
+    std::optional<std::string> guard;  // nothing: removed
     bool after_gap;
     BeatResult expected;
   };
   const std::vector<Case> cases = {
-      {"removed by hand, no gap", true, false, BeatResult::kHeld},
-      {"removed after a gap", true, true, BeatResult::kLost},
-      {"another holder's, no gap", false, false, BeatResult::kLost},
-      {"another holder's, after a gap", false, true, BeatResult::kLost},
+      {"removed by hand, no gap", std::nullopt, false, BeatResult::kHeld},
+      {"removed after a gap", std::nullopt, true, BeatResult::kLost},
+      {"another holder's, no gap", theirs, false, BeatResult::kLost},
+      {"another holder's, after a gap", theirs, true, BeatResult::kLost},
+      {"its own cut to nothing, after a gap", "", true, BeatResult::kHeld},
+      {"its own cut short, after a gap", "host=station-a\nbo", true, BeatResult::kHeld},
   };
-  const std::string theirs =
-      GuardText({{"station-b", "boot-b", "pid:[1]", 7, "9"}, "", "0123012301230123", ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SessionGuard guard(station_);
     ASSERT_EQ(guard.Acquire(Protocol()), GuardState::kHeld);
     fs::remove(GuardFile());
-    if (!c.remove) dir_.WriteFile("003-007.p.lock", theirs);
+    if (c.guard) dir_.WriteFile("003-007.p.lock", *c.guard);
     EXPECT_EQ(guard.Beat(c.after_gap), c.expected);
     if (c.expected == BeatResult::kHeld) {
       EXPECT_EQ(OnDisk().process.boot, "boot-a");
     } else {
       EXPECT_EQ(guard.State(), GuardState::kLost);
-      EXPECT_EQ(guard.HolderHost(), c.remove ? "" : "station-b");
-      EXPECT_EQ(fs::exists(GuardFile()), !c.remove) << "no guard made again";
-      if (!c.remove) {
-        EXPECT_EQ(dir_.ReadFile("003-007.p.lock"), theirs);
-      }
+      EXPECT_EQ(guard.HolderHost(), c.guard ? "station-b" : "");
+      EXPECT_EQ(fs::exists(GuardFile()), c.guard.has_value()) << "no guard made again";
     }
     guard.Release();
-    if (!c.remove) {
-      EXPECT_EQ(dir_.ReadFile("003-007.p.lock"), theirs) << "release leaves it";
+    if (c.guard == theirs) {
+      EXPECT_EQ(dir_.ReadFile("003-007.p.lock"), theirs) << "the new holder's guard stays";
     }
     fs::remove(GuardFile());
   }
