@@ -181,6 +181,30 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
+// Whether the test window's clock ("Время 00:00:07", at the left of its top
+// bar) changes on screen within a few seconds: the window's timer runs.
+bool ClockRuns(const XServer& server, WindowId test, const fs::path& scratch) {
+  const auto picture = [&](const std::string& name) {
+    const fs::path path = scratch / (name + ".png");
+    RunToEnd({"import", "-window", std::to_string(test), "-crop", "115x25+125+5", path.string()},
+             server.Display());
+    return Read(path);
+  };
+  const std::string first = picture("clock-first");
+  if (first.empty()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (std::chrono::steady_clock::now() < deadline)
+    if (picture("clock-now") != first) return true;
+  return false;
+}
+
+// The events of a record, a line each, for the one who reads the log.
+std::string EventsText(const std::vector<std::string>& events) {
+  std::string text;
+  for (const std::string& event : events) text += Utf8FromCp1251(event) + "\n";
+  return text;
+}
+
 // Titles of the test windows of a bank with three tasks.
 std::string TaskOfThree(int n) {
   return "Тест - Представлено заданий " + std::to_string(n) + " из 3";
@@ -435,6 +459,8 @@ TEST_P(RoomOnShareX11, AStationBackFromALongOutageLeavesTheRecordFinishedElsewhe
 
   ASSERT_NE(second->PressStart(), 0u);
   const WindowId instruction = second->Resume("001", "007", kInstruction);
+  if (instruction == 0)
+    Snapshot(*servers_[1], std::string("long-outage-takeover-") + testing::NameOf(GetParam()));
   ASSERT_NE(instruction, 0u) << "the session was not taken over";
   const WindowId task = second->PressMoveUntil(instruction, kFirstTask);
   second->Desktop().Keys("2");
@@ -462,19 +488,26 @@ TEST_P(RoomOnShareX11, AStationBackFromALongOutageLeavesTheRecordFinishedElsewhe
     }
     launcher = desktop.WaitForWindow(kLauncher, 0.25) != 0;
     result = desktop.WaitForWindow(kResult, 0) != 0;
-    if (const WindowId test = desktop.WaitForWindow(kInstruction, 0); test != 0 && !launcher)
-      first->ClickMove(test);
+    for (const std::string& page : {kInstruction, kFirstTask})
+      if (const WindowId test = desktop.WaitForWindow(page, 0); test != 0 && !launcher)
+        first->ClickMove(test);
   }
   EXPECT_FALSE(result) << "A showed a result for a session that went on elsewhere";
-  ASSERT_TRUE(launcher) << "A did not end the session that went on elsewhere";
+  EXPECT_TRUE(launcher) << "A did not end the session that went on elsewhere";
+  if (!launcher)
+    Snapshot(*servers_[0], std::string("long-outage-stuck-") + testing::NameOf(GetParam()));
   EXPECT_TRUE(Read(OnServer("001-007.p")) == finished) << "A wrote over the record finished on B";
   EXPECT_FALSE(fs::exists(OnServer("001-007.p.lock"))) << "A made the guard again";
   const auto shadow = RecordIn(ShadowOf(0, "001-007.p"));
   ASSERT_TRUE(shadow) << "A's own copy is gone";
   const std::vector<std::string> events = EventsOf(*shadow);
-  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& event) {
-    return event.find("Сеанс продолжен на другой станции"_cp) != std::string::npos;
-  })) << "A's copy does not say that the session went on elsewhere";
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                          [](const std::string& event) {
+                            return event.find("Сеанс продолжен на другой станции"_cp) !=
+                                   std::string::npos;
+                          }))
+      << "A's copy does not say that the session went on elsewhere; it says:\n"
+      << EventsText(events);
 }
 
 // The file server stops answering without closing the connection while the
@@ -513,6 +546,8 @@ TEST_P(RoomOnShareX11, AHungServerNeitherStopsTheTestNorLosesAnAnswer) {
   EXPECT_TRUE(WaitForRecord(
       shadow, [](const TManual& r) { return ResponseTo(r, 2) == "56"; }, 1))
       << "the second answer did not reach the station's disk within a second";
+  EXPECT_TRUE(ClockRuns(*servers_[0], desktop.WaitForWindow(TaskOfThree(3)), state_.Root()))
+      << "the clock stood still while the server hung";
   desktop.Keys("1");
   const WindowId result = ExitAcrossOutage(*station, desktop.WaitForWindow(TaskOfThree(3)));
   ASSERT_NE(result, 0u) << "the test could not be left while the server hung";

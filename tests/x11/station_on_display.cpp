@@ -225,9 +225,10 @@ bool StationOnDisplay::Restart() {
 StationOnDisplay::~StationOnDisplay() {
   // What the screen showed when a test failed, for the one who reads the log.
   if (::testing::Test::HasFailure()) {
-    const std::string shot = std::string(KVIZOR_BINARY_DIR) + "/x11-failure-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             ".png";
+    // A test of a table is named "Case/kind".
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    const std::string shot = std::string(KVIZOR_BINARY_DIR) + "/x11-failure-" + name + ".png";
     if (RunToEnd({"import", "-window", "root", shot}, display_) == 0)
       std::fprintf(stderr, "The screen at the failure: %s\n", shot.c_str());
   }
