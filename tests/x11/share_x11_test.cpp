@@ -75,6 +75,18 @@ bool WaitForRecord(const fs::path& path, const std::function<bool(const TManual&
   }
 }
 
+// Waits until the share's file holds the station's last save: saves reach
+// the share after the window has moved on.
+bool WaitUntilSame(const fs::path& on_share, const fs::path& shadow, double seconds = 20) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const std::string kept = Read(shadow);
+    if (!kept.empty() && Read(on_share) == kept) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // Presses "Далее" until the page `next` comes, answering on the way the box
 // that tells of an outage: how many such boxes came (-1 if `next` did not).
 int MoveAcrossOutage(StationOnDisplay& station, WindowId test, const std::string& next) {
@@ -452,6 +464,7 @@ TEST_P(RoomOnShareX11, AStationBackFromALongOutageLeavesTheRecordFinishedElsewhe
   ASSERT_NE(first->PressStart(), 0u);
   ASSERT_NE(first->LogIn("001", "007"), 0u);
   ASSERT_NE(first->Register(), 0u);
+  ASSERT_TRUE(WaitUntilSame(OnServer("001-007.p"), ShadowOf(0, "001-007.p")));
   share_->Cut(0);
   // More than 90 s without a rewrite, as the share's clock tells.
   fs::last_write_time(OnServer("001-007.p.lock"),
@@ -576,6 +589,9 @@ TEST_P(RoomOnShareX11, AHungServerNeitherStopsTheTestNorLosesAnAnswer) {
 // empty, every save goes only to the station's disk. The station is
 // switched off and on; the login resumes from its copy, and once the disk
 // has room the share has everything.
+// Fails with the station as it is: the guard made on the full disk stays
+// empty, and once a rewrite has failed the next beat takes the empty guard
+// for another station's, so the session ends as continued elsewhere.
 TEST_P(RoomOnShareX11, AFullShareLosesNothingAcrossARestart) {
   SmallDisk disk;
   ASSERT_TRUE(disk.Mounted()) << "no tmpfs could be mounted";
@@ -585,12 +601,8 @@ TEST_P(RoomOnShareX11, AFullShareLosesNothingAcrossARestart) {
   XDesktop& desktop = station->Desktop();
   ASSERT_NE(station->PressStart(), 0u);
   ASSERT_NE(station->LogIn("001", "009"), 0u);
-  WindowId instruction = station->Register();
-  if (instruction == 0) {  // the outage box came before the rules' question
-    station->AnswerYes();
-    instruction = desktop.WaitForWindow(kInstruction);
-  }
-  ASSERT_NE(instruction, 0u);
+  const WindowId instruction = station->Register();
+  ASSERT_NE(instruction, 0u) << "the session did not reach the test on a full share";
   ASSERT_GE(MoveAcrossOutage(*station, instruction, kFirstTask), 0);
   desktop.Keys("2");
   ASSERT_GE(MoveAcrossOutage(*station, desktop.WaitForWindow(kFirstTask), kLastTask), 0);
