@@ -463,9 +463,19 @@ TEST_P(RoomOnShareX11, AStationBackFromALongOutageLeavesTheRecordFinishedElsewhe
   auto first = StationAt(0), second = StationAt(1);
   ASSERT_NE(first->PressStart(), 0u);
   ASSERT_NE(first->LogIn("001", "007"), 0u);
-  ASSERT_NE(first->Register(), 0u);
+  const WindowId first_instruction = first->Register();
+  ASSERT_NE(first_instruction, 0u);
   ASSERT_TRUE(WaitUntilSame(OnServer("001-007.p"), ShadowOf(0, "001-007.p")));
   share_->Cut(0);
+  // The examinee on A goes on and A learns of the outage, as it would
+  // within a heartbeat of a cut this long.
+  if (MoveAcrossOutage(*first, first_instruction, kFirstTask) == 0) {
+    const WindowId outage = first->Desktop().WaitForWindow(kBox);
+    ASSERT_NE(outage, 0u) << "A did not tell of the outage";
+    ASSERT_TRUE(first->Desktop().Activate(outage));
+    first->Desktop().Keys("Return");
+  }
+  ASSERT_NE(first->Desktop().WaitForWindow(kFirstTask), 0u);
   // More than 90 s without a rewrite, as the share's clock tells.
   fs::last_write_time(OnServer("001-007.p.lock"),
                       fs::file_time_type::clock::now() - std::chrono::seconds(100));
@@ -501,7 +511,7 @@ TEST_P(RoomOnShareX11, AStationBackFromALongOutageLeavesTheRecordFinishedElsewhe
     }
     launcher = desktop.WaitForWindow(kLauncher, 0.25) != 0;
     result = desktop.WaitForWindow(kResult, 0) != 0;
-    for (const std::string& page : {kInstruction, kFirstTask})
+    for (const std::string& page : {kFirstTask, kLastTask})
       if (const WindowId test = desktop.WaitForWindow(page, 0); test != 0 && !launcher)
         first->ClickMove(test);
   }
