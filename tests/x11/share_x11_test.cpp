@@ -298,6 +298,7 @@ TEST_P(RoomOnShareX11, AKilledStationsParticipantResumesOnTheOtherStation) {
   ASSERT_NE(first->PressStart(), 0u);
   ASSERT_NE(first->LogIn("001", "002"), 0u);
   ASSERT_NE(first->Register(), 0u);
+  ASSERT_TRUE(WaitUntilSame(OnServer("001-002.p"), ShadowOf(0, "001-002.p")));
   ASSERT_TRUE(first->Restart());  // a power cut; it comes back to its launcher
 
   ASSERT_NE(second->PressStart(), 0u);
