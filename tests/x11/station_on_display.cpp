@@ -133,7 +133,9 @@ void StationOnDisplay::Start() {
   if (std::none_of(env.begin(), env.end(),
                    [](const std::string& e) { return e.rfind("XDG_STATE_HOME=", 0) == 0; }))
     env.push_back("XDG_STATE_HOME=" + (Folder() / "state").string());
-  pid_ = Spawn({(Folder() / "kvizor").string()}, display_, Protocols().string(), env);
+  std::vector<std::string> argv = room_.wrapper;
+  argv.push_back((Folder() / "kvizor").string());
+  pid_ = Spawn(argv, display_, Protocols().string(), env);
 }
 
 void StationOnDisplay::StartSession() {

@@ -45,11 +45,13 @@ inline constexpr Place kBankPasswordField{174, 59}, kHostField{264, 88}, kUserFi
 enum class Launch { kProgram, kExamSession };
 
 // A station of a room: its protocols in the room's folder (a mount of the
-// share) instead of its own, and NAME=VALUE entries added to its
-// environment.
+// share) instead of its own, NAME=VALUE entries added to its environment,
+// and a command that runs the program (its path is the last argument), as
+// a machine of its own when that command gives it namespaces of its own.
 struct RoomPlace {
   std::filesystem::path protocols;
   std::vector<std::string> env;
+  std::vector<std::string> wrapper = {};
 };
 
 // How the exam session is set up: the text of its session.conf, made from
