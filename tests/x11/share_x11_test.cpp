@@ -106,6 +106,17 @@ int MoveAcrossOutage(StationOnDisplay& station, WindowId test, const std::string
   return -1;
 }
 
+// Answers the outage boxes that come late, a moment after the moves that
+// made the station find its share gone: how many came.
+int AnswerLateBoxes(StationOnDisplay& station) {
+  int boxes = 0;
+  while (station.Desktop().WaitForWindow(kBox, 3) != 0) {
+    ++boxes;
+    station.AnswerYes();
+  }
+  return boxes;
+}
+
 // Leaves the test with "Выход" and answers the boxes on the way (the
 // question, and a box that tells of an outage): the window `next`, or 0.
 WindowId ExitAcrossOutage(StationOnDisplay& station, WindowId test,
@@ -360,11 +371,13 @@ TEST_P(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
   share_->Cut(0);
   XDesktop& desktop = station->Desktop();
   // The examinee hears of the outage once; the next move goes on quietly.
-  ASSERT_EQ(MoveAcrossOutage(*station, instruction, kFirstTask), 1)
-      << "the outage was not told once, or the test stopped";
+  const int told = MoveAcrossOutage(*station, instruction, kFirstTask);
+  ASSERT_GE(told, 0) << "the test stopped";
   const WindowId first = desktop.WaitForWindow(kFirstTask);
   desktop.Keys("2");  // the second answer button
-  ASSERT_EQ(MoveAcrossOutage(*station, first, kLastTask), 0);
+  const int told_later = MoveAcrossOutage(*station, first, kLastTask);
+  ASSERT_GE(told_later, 0) << "the test stopped";
+  EXPECT_EQ(told + told_later + AnswerLateBoxes(*station), 1) << "the outage was not told once";
   const WindowId last = desktop.WaitForWindow(kLastTask);
   EXPECT_TRUE(WaitForRecord(ShadowOf(0, "001-005.p"), [](const TManual& r) {
     return ResponseTo(r, 1) == "2";
@@ -392,10 +405,13 @@ TEST_P(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
   ASSERT_NE(station->Register(), 0u);
   share_->Cut(0);
   XDesktop& desktop = station->Desktop();
-  ASSERT_EQ(MoveAcrossOutage(*station, desktop.WaitForWindow(kInstruction), kFirstTask), 1);
+  const int told = MoveAcrossOutage(*station, desktop.WaitForWindow(kInstruction), kFirstTask);
+  ASSERT_GE(told, 0) << "the test stopped";
   const WindowId first = desktop.WaitForWindow(kFirstTask);
   desktop.Keys("2");
-  ASSERT_EQ(MoveAcrossOutage(*station, first, kLastTask), 0);
+  const int told_later = MoveAcrossOutage(*station, first, kLastTask);
+  ASSERT_GE(told_later, 0) << "the test stopped";
+  EXPECT_EQ(told + told_later + AnswerLateBoxes(*station), 1) << "the outage was not told once";
   const WindowId last = desktop.WaitForWindow(kLastTask);
   desktop.Type("56");
   station->ClickExit(last);
@@ -603,9 +619,6 @@ TEST_P(RoomOnShareX11, AHungServerNeitherStopsTheTestNorLosesAnAnswer) {
 // empty, every save goes only to the station's disk. The station is
 // switched off and on; the login resumes from its copy, and once the disk
 // has room the share has everything.
-// Fails with the station as it is: the guard made on the full disk stays
-// empty, and once a rewrite has failed the next beat takes the empty guard
-// for another station's, so the session ends as continued elsewhere.
 TEST_P(RoomOnShareX11, AFullShareLosesNothingAcrossARestart) {
   SmallDisk disk;
   ASSERT_TRUE(disk.Mounted()) << "no tmpfs could be mounted";
