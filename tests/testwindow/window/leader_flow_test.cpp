@@ -12,11 +12,6 @@
 namespace kvizor::testing {
 namespace {
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const char kNotAll[] = "Вы ответили не на все задания.\nОтветьте, пожалуйста, на все задания!";
 
 TEST_F(LeaderTest, ForwardOnlyTestFromInstructionToEnd) {
