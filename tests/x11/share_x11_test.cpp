@@ -367,6 +367,10 @@ TEST_P(RoomOnShareX11, AShareDroppedMidTestLosesNothingAndCatchesUp) {
   ASSERT_NE(station->LogIn("001", "005"), 0u);
   const WindowId instruction = station->Register();
   ASSERT_NE(instruction, 0u);
+  // The share has the move into the test before it drops (a drop in the
+  // middle of that rename is a share's own risk, not this test's).
+  ASSERT_TRUE(WaitForRecord(OnServer("001-005.p"),
+                            [](const TManual& r) { return ProgressOf(r).step == 31; }));
 
   share_->Cut(0);
   XDesktop& desktop = station->Desktop();
