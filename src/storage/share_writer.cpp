@@ -212,6 +212,9 @@ void ShareWriter::State::Run() {
       std::rotate(it, it + 1, lanes.end());
     changed.notify_all();
   }
+  // Each lane holds the state too: letting go of them here breaks the
+  // circle once the worker is over.
+  lanes.clear();
   exited = true;
   busy = false;
   changed.notify_all();
