@@ -166,10 +166,9 @@ TEST_F(ExamSession, ARightClickOpensNoMenuAnywhere) {
   expect_no_menu(test, {{"picture", {size.width / 3, (area_top + area_bottom) / 2}},
                         {"vertical scroll bar", {size.width - 4, (area_top + area_bottom) / 2}},
                         {"horizontal scroll bar", {size.width / 2, area_bottom - 4}}});
-  const WindowId task = station.PressMoveUntil(test, kFirstTask);
-  expect_no_menu(task, {{"answer", {356, 17}}});
-  const WindowId last = station.PressMoveUntil(task, kLastTask);
-  ASSERT_NE(last, 0u);
+  // The second task is answered in a text field.
+  const WindowId last = station.PressMoveUntil(station.PressMoveUntil(test, kFirstTask), kLastTask);
+  expect_no_menu(last, {{"answer field", {356, 17}}});
   station.ClickExit(last);
   station.AnswerYes();
   const WindowId result = desktop.WaitForWindow(kResult);
