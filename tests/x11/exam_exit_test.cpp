@@ -137,6 +137,9 @@ TEST_F(ExamSession, ARightClickOpensNoMenuAnywhere) {
       SCOPED_TRACE(target.what);
       desktop.TakeMapsOnRoot();
       desktop.Click(window, target.at.x, target.at.y, 3);
+      // Openbox holds the press until it has focused the window: keys sent
+      // before that could overtake the click or go astray.
+      ASSERT_TRUE(desktop.SyncWithWindowManager());
       group = 1 - group;
       desktop.Keys(
           group == 1 ? "keydown alt key Insert keyup alt" : "keydown alt key Delete keyup alt", "");
@@ -187,6 +190,7 @@ TEST_F(ExamSession, ARightClickOpensNoMenuAnywhere) {
   ASSERT_NE(dialog, 0u);
   ASSERT_TRUE(desktop.Activate(dialog));
   desktop.Click(dialog, 116, 37, 3);
+  ASSERT_TRUE(desktop.SyncWithWindowManager());
   desktop.Type(kRoomPassword);
   desktop.Keys("Return");
   EXPECT_TRUE(desktop.WaitUntilGone(kExitDialog)) << "a menu took the password";
