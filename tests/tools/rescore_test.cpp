@@ -238,13 +238,34 @@ INSTANTIATE_TEST_SUITE_P(
                        "позиция 3, задание 3: число вариантов (Number): в протоколе 1, в банке 2"},
         OtherStructure{"options", "SortID=1\nTypeID=0", "SortID=1\nTypeID=4",
                        "позиция 2, задание 2, вариант 1: варианты ответа (TypeID)"},
-        OtherStructure{"kind", "SortID=1\nTypeID=0", "SortID=0\nTypeID=0",
+        OtherStructure{"kind", "SortID=1\nTypeID=0", "SortID=2\nTypeID=0",
                        "позиция 2, задание 2, вариант 1: вид ответа (SortID): в протоколе 1, в "
-                       "банке 0"},
+                       "банке 2"},
         OtherStructure{"worth", "Answer=кот\n", "Answer=кот\nParam0=20\n",
                        "позиция 3, задание 3, вариант 1: стоимость (Param0): в протоколе 0, в "
                        "банке 20"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The record copies only the tasks shown; a task the session never reached
+// still counts in the maximum the record keeps.
+TEST_F(Rescore, TaskNeverReachedIsComparedThroughTheMaximum) {
+  StationRecord unfinished(original, 1, 5);
+  unfinished.Answer(1, "2");
+  const std::string path = unfinished.Save(folder);
+  const std::string bank =
+      BuildBank(folder, "heavier",
+                Replaced(CorrectedSource(), "[Task_003]\nWeight=1", "[Task_003]\nWeight=2"));
+  const ToolRun run = Run({path}, bank);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(Has(run.err,
+                  "позиция 1, задание 1: максимум баллов за тест (MaxB): в протоколе 3, в "
+                  "банке 102"))
+      << run.err;
+  // Against the corrected edition the same record rescores: one task, now wrong.
+  const ToolRun fits = Run({path, "--json"}, corrected_path);
+  ASSERT_EQ(fits.code, 0) << fits.err;
+  EXPECT_EQ(JsonOf(fits).array()[0].toObject()["after"].toObject()["correct"].toInt(), 0);
+}
 
 TEST_F(Rescore, ResultsTableAgreesWithRescore) {
   // A session of another bank in the same folder keeps its figures and says why.

@@ -75,35 +75,48 @@ std::string FirstOf(const std::string& prefix, std::initializer_list<std::string
   return "";
 }
 
-std::string ClipDifference(const TManual& record, const TBank& bank,
-                           const std::vector<PlanRow>& plan, const ShownClip& shown) {
+std::string Where(const ShownClip& shown, bool variant) {
+  return "позиция " + std::to_string(shown.position) + ", задание " + std::to_string(shown.task) +
+         (variant ? ", вариант " + std::to_string(shown.variant) : "") + ": ";
+}
+
+// What the record copied of the task and the variant shown.
+std::string ShownDifference(const TManual& record, const TBank& bank, const ShownClip& shown) {
   const std::string section = ClipSection(shown.clip);
   const auto stored = [&](const char* key) { return record.ReadInteger(section, key, 0); };
-  std::string where = "позиция " + std::to_string(shown.position) + ", задание " +
-                      std::to_string(shown.task) + ": ";
   if (shown.task < 1 || shown.task > static_cast<int>(bank.Tasks.size()))
-    return where + "такого задания в банке нет";
+    return Where(shown, false) + "такого задания в банке нет";
   const TTask& task = *bank.Tasks[shown.task - 1];
-  if (std::string difference = FirstOf(
-          where, {Differs("правило выбора варианта (Choice)", stored("Choice"), task.Choice),
-                  Differs("вес (Weight)", stored("Weight"), task.Weight),
-                  Differs("число вариантов (Number)", stored("Number"), task.Number)});
+  if (std::string difference =
+          FirstOf(Where(shown, false),
+                  {Differs("правило выбора варианта (Choice)", stored("Choice"), task.Choice),
+                   Differs("вес (Weight)", stored("Weight"), task.Weight),
+                   Differs("число вариантов (Number)", stored("Number"), task.Number)});
       !difference.empty())
     return difference;
-  where = "позиция " + std::to_string(shown.position) + ", задание " + std::to_string(shown.task) +
-          ", вариант " + std::to_string(shown.variant) + ": ";
   if (shown.variant < 1 || shown.variant > static_cast<int>(task.Variants.size()))
-    return where + "такого варианта в банке нет";
+    return Where(shown, true) + "такого варианта в банке нет";
   const TQues& variant = *task.Variants[shown.variant - 1];
+  return FirstOf(Where(shown, true),
+                 {Differs("вид ответа (SortID)", stored("SortID"), variant.SortID),
+                  Differs("варианты ответа (TypeID)", stored("TypeID"), variant.TypeID),
+                  Differs("стоимость (Param0)", stored("Param0"), variant.Param0)});
+}
+
+// The plan's maximum points, which sum the planned worth of every task, the
+// tasks never reached included. Asked after every shown task, whose own
+// difference says more.
+std::string PlanDifference(const TManual& record, const std::vector<PlanRow>& plan,
+                           const ShownClip& shown) {
+  const std::string section = ClipSection(shown.clip);
   const PlanRow planned = shown.position >= 1 && shown.position <= static_cast<int>(plan.size())
                               ? plan[shown.position - 1]
                               : PlanRow{};
-  return FirstOf(where,
-                 {Differs("вид ответа (SortID)", stored("SortID"), variant.SortID),
-                  Differs("варианты ответа (TypeID)", stored("TypeID"), variant.TypeID),
-                  Differs("стоимость (Param0)", stored("Param0"), variant.Param0),
-                  Differs("максимум баллов до этой позиции (TopB)", stored("TopB"), planned.TopB),
-                  Differs("максимум баллов за тест (MaxB)", stored("MaxB"), planned.MaxB)});
+  return FirstOf(Where(shown, false),
+                 {Differs("максимум баллов до этой позиции (TopB)",
+                          record.ReadInteger(section, "TopB", 0), planned.TopB),
+                  Differs("максимум баллов за тест (MaxB)", record.ReadInteger(section, "MaxB", 0),
+                          planned.MaxB)});
 }
 
 std::string PositionList(const std::vector<int>& positions) {
@@ -122,8 +135,12 @@ std::string StructureDifference(const TManual& record, const TBank& bank) {
   const std::vector<PlanRow> plan =
       TaskOrder(bank, record.ReadInteger("Info", "Host", 0), record.ReadInteger("Info", "User", 0))
           .PlanAll();
-  for (const ShownClip& shown : ShownClips(record, ResultClip(record)))
-    if (std::string difference = ClipDifference(record, bank, plan, shown); !difference.empty())
+  const std::vector<ShownClip> shown = ShownClips(record, ResultClip(record));
+  for (const ShownClip& clip : shown)
+    if (std::string difference = ShownDifference(record, bank, clip); !difference.empty())
+      return difference;
+  for (const ShownClip& clip : shown)
+    if (std::string difference = PlanDifference(record, plan, clip); !difference.empty())
       return difference;
   return "";
 }

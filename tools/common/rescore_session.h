@@ -51,7 +51,8 @@ struct RescoredSession {
 // keeps the subject, the task count and the order rule of the session, and
 // for every task shown its choice rule, weight and variant count and the
 // variant's kind, options and worth, with the plan's maximum points up to
-// each position and in all, which sums the worth of the variants never shown.
+// each position and in all, which sums the planned worth of every task, the
+// tasks a session never reached included.
 std::string StructureDifference(const TManual& record, const TBank& bank);
 
 // Scores the record again with the bank's keys. Throws Failure naming the
