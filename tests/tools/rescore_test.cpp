@@ -244,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
         OtherStructure{"worth", "Answer=кот\n", "Answer=кот\nParam0=20\n",
                        "позиция 3, задание 3, вариант 1: стоимость (Param0): в протоколе 0, в "
                        "банке 20"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<OtherStructure>& edition) {
+      return std::string(edition.param.what);
+    });
 
 // The record copies only the tasks shown; a task the session never reached
 // still counts in the maximum the record keeps.
@@ -376,6 +378,8 @@ TEST(RescoreAdaptive, ScoredOnTheVariantsShownAndFlaggedInEveryForm) {
   const int second_shown = record.store.ReadInteger(StationRecord::Clip(2), "Ques", 0);
   const int second_task = record.store.ReadInteger(StationRecord::Clip(2), "Task", 0);
   const int second_by_rule = TaskOrder(bank, 4, 9).AdaptiveVariant(second_task, 2, 0) + 1;
+  ASSERT_NE(second_by_rule, second_shown)
+      << "one success fewer must lead the rule to another second variant";
   const std::vector<std::string> base = {"rescore", path, "--bank", corrected, "--password", "pw"};
 
   std::vector<std::string> json_args = base;
@@ -390,8 +394,10 @@ TEST(RescoreAdaptive, ScoredOnTheVariantsShownAndFlaggedInEveryForm) {
   const QString note = session["adaptive_note"].toString();
   EXPECT_TRUE(note.startsWith("адаптивное: позиции 1, 2 оценены на показанных вариантах"))
       << note.toStdString();
-  EXPECT_EQ(note.contains("на позиции 2 вариант"), second_by_rule != second_shown)
-      << note.toStdString();
+  const std::string moved = "; с пересчитанными ответами правило дало бы на позиции 2 вариант " +
+                            std::to_string(second_by_rule) + ", а показан " +
+                            std::to_string(second_shown);
+  EXPECT_TRUE(note.endsWith(QString::fromStdString(moved))) << note.toStdString();
   EXPECT_EQ(session["changed"].toArray().size(), 1);
   EXPECT_EQ(session["after"].toObject()["correct"].toInt(), 1);
 
