@@ -67,8 +67,8 @@ std::string Text(const std::vector<Rescored>& sessions, const std::string& bank_
     const RescoredSession& s = r.session;
     out += "\n" + Who(r) + "\n";
     out += "  верных ответов: " + Change(s.before.correct, s.after.correct) + "\n";
-    out += "  баллов: " + Change(s.before.points, s.after.points) + " из " +
-           std::to_string(s.maximum) + "\n";
+    out += "  баллов из " + std::to_string(s.maximum) + ": " +
+           Change(s.before.points, s.after.points) + "\n";
     out += "  балл: " + Change(s.before.score, s.after.score) + "\n";
     out += "  изменились позиции: " + ChangedList(s) + "\n";
     for (const ChangedPosition& p : s.changed)
