@@ -24,6 +24,7 @@ const Command kCommands[] = {
     {"report", kReportUsage, RunReport},
     {"plan", kPlanUsage, RunPlan},
     {"appeal", kAppealUsage, RunAppeal},
+    {"rescore", kRescoreUsage, RunRescore},
     {"preview", kPreviewUsage, RunPreview},
     {"trailer-add", kTrailerAddUsage, RunTrailerAdd},
     {"trailer-check", kTrailerCheckUsage, RunTrailerCheck},

@@ -46,6 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
             {"plan", "b.tst", "--password", "p", "--host", "0", "--user", "1"}, 2, "от 1 до 999"},
         UsageCase{{"results", "/nonexistent-folder"}, 1, "Не могу открыть папку"},
         UsageCase{{"results", ".", "--csv", "x.csv", "--json"}, 2, "вместе"},
+        UsageCase{{"results", ".", "--password", "p"}, 2, "только вместе с --rescore-bank"},
+        UsageCase{{"rescore", "a.p", "--password", "p"}, 2, "нужен параметр --bank"},
+        UsageCase{{"rescore", "--bank", "b.tst", "--password", "p"}, 2, "не хватает аргументов"},
+        UsageCase{{"rescore", "a.p", "--bank", "/nonexistent.tst", "--password", "p"},
+                  1,
+                  "Не могу открыть тест"},
+        UsageCase{{"rescore", "a.p", "--bank", "b.tst", "--password", "p", "--csv", "x", "--json"},
+                  2,
+                  "вместе"},
         UsageCase{{"protocol-show", "/nonexistent.p"}, 1, "Не могу открыть файл"},
         UsageCase{{"trailer-check", "/nonexistent"}, 1, "Не могу открыть файл: нет такого файла"},
         UsageCase{{"trailer-check", "/"}, 1, "это не обычный файл"},
@@ -55,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToolHelp, EverySubcommandDescribesItself) {
   for (const char* command : {"bank-build", "bank-info", "bank-unpack", "protocol-show", "results",
-                              "plan", "trailer-add", "trailer-check", "digest"}) {
+                              "rescore", "plan", "trailer-add", "trailer-check", "digest"}) {
     const ToolRun run = RunTool({command, "--help"});
     EXPECT_EQ(run.code, 0) << command;
     EXPECT_NE(run.out.find(std::string("kvizor-tool ") + command), std::string::npos) << command;

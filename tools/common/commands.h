@@ -28,6 +28,7 @@ int RunReport(const Arguments& args);
 int RunWatch(const Arguments& args);
 int RunRestoreShadows(const Arguments& args);
 int RunAppeal(const Arguments& args);
+int RunRescore(const Arguments& args);
 int RunPreview(const Arguments& args);
 
 // The texts of --help, made from the manual page's source
@@ -47,6 +48,7 @@ extern const char kReportUsage[];
 extern const char kWatchUsage[];
 extern const char kRestoreShadowsUsage[];
 extern const char kAppealUsage[];
+extern const char kRescoreUsage[];
 extern const char kPreviewUsage[];
 
 }  // namespace kvizor::tool

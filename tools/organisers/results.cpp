@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -12,12 +12,16 @@
 
 #include "common/cli.h"
 #include "common/commands.h"
+#include "common/csv_table.h"
+#include "common/load_problem.h"
 #include "common/protocol_file.h"
+#include "common/rescore_session.h"
 #include "organisers/session_stage.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/format_text.h"
 #include "shell/master.h"
+#include "storage/bank.h"
 #include "storage/extra_time.h"
 #include "storage/manual.h"
 
@@ -28,6 +32,8 @@ namespace {
 struct Row {
   std::string file, read, reason, station, participant, name, subject, comment, stage, stage_name,
       tasks, correct, score, minutes, extra_minutes, started, finished;  // UTF-8
+  // With a corrected bank: the figures as recorded, what changed, the bank.
+  std::string correct_before, score_before, changed_positions, adaptive_note, rescored_by;
   bool readable = false;
 };
 
@@ -60,6 +66,30 @@ const Column kColumns[] = {
     {"Конец", "finished", &Row::finished},
     {"Прочитан", nullptr, &Row::read},
     {"Причина", "reason", &Row::reason},
+};
+
+// Added after the others, so that a script's columns stay where they were.
+const Column kRescoreColumns[] = {
+    {"Верных до пересчёта", "correct_before", &Row::correct_before, JsonKind::kNumber},
+    {"Балл до пересчёта", "score_before", &Row::score_before, JsonKind::kNumber},
+    {"Изменились позиции", "changed_positions", &Row::changed_positions},
+    {"Адаптивное", "adaptive_note", &Row::adaptive_note},
+    {"Пересчитано по банку", "rescored_by", &Row::rescored_by},
+};
+
+std::vector<const Column*> ColumnsOf(bool rescored) {
+  std::vector<const Column*> columns;
+  for (const Column& column : kColumns) columns.push_back(&column);
+  if (rescored)
+    for (const Column& column : kRescoreColumns) columns.push_back(&column);
+  return columns;
+}
+
+// A corrected bank for the table: its path, its name for the rows, the
+// bank itself.
+struct Rescoring {
+  std::string name;
+  TBank bank;
 };
 
 std::string Text(TManual& store, const std::string& section, const std::string& key) {
@@ -99,7 +129,24 @@ std::optional<std::string> ReadStore(const std::filesystem::path& path, TManual&
   }
 }
 
-Row ReadRow(const std::filesystem::path& path) {
+// The recorded figures move to their own columns and the re-scored ones take
+// their place; a session of another bank keeps its figures and says why.
+void Rescore(const TManual& store, const Rescoring& rescoring, Row& row) {
+  try {
+    const RescoredSession session = RescoreSession(store, rescoring.bank);
+    row.correct_before = row.correct;
+    row.score_before = row.score;
+    row.correct = std::to_string(session.after.correct);
+    row.score = std::to_string(session.after.score);
+    row.changed_positions = ChangedList(session);
+    row.adaptive_note = AdaptiveNote(session);
+    row.rescored_by = rescoring.name;
+  } catch (const Failure& failure) {
+    row.reason = std::string("не пересчитан: ") + failure.what();
+  }
+}
+
+Row ReadRow(const std::filesystem::path& path, const Rescoring* rescoring) {
   Row row;
   row.file = path.filename().string();
   // Until the file is read, the numbers come from its name NNN-NNN.p.
@@ -126,6 +173,7 @@ Row ReadRow(const std::filesystem::path& path) {
   row.started = Text(store, "Step00", "Launch");
   row.finished = Text(store, "Step00", "Finish");
   FillTotals(store, row);
+  if (rescoring) Rescore(store, *rescoring, row);
   return row;
 }
 
@@ -137,26 +185,15 @@ void ShowProgress(std::size_t done, std::size_t total) {
   if (done == total) std::fputs("\n", stderr);
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-// Spreadsheet programs take a CSV for UTF-8 only when it starts with the
-// byte order mark; without it the Cyrillic comes out garbled.
-std::string Csv(const std::vector<Row>& rows) {
-  std::string out = "\xEF\xBB\xBF";
-  for (const Column& column : kColumns)
-    out += std::string(&column == kColumns ? "" : ",") + CsvField(column.title);
-  out += "\r\n";
+std::string Csv(const std::vector<Row>& rows, const std::vector<const Column*>& columns) {
+  std::vector<std::string> titles;
+  for (const Column* column : columns) titles.push_back(column->title);
+  std::vector<std::vector<std::string>> lines;
   for (const Row& row : rows) {
-    for (const Column& column : kColumns)
-      out += (&column == kColumns ? "" : ",") + CsvField(row.*column.field);
-    out += "\r\n";
+    std::vector<std::string>& line = lines.emplace_back();
+    for (const Column* column : columns) line.push_back(row.*column->field);
   }
-  return out;
+  return CsvTable(titles, lines);
 }
 
 // A number column of an unreadable file has no value: null.
@@ -166,41 +203,72 @@ std::string JsonValue(const Column& column, const Row& row) {
   return text.empty() ? "null" : text;
 }
 
-std::string Json(const std::vector<Row>& rows) {
+std::string Json(const std::vector<Row>& rows, const std::vector<const Column*>& columns) {
   std::string out = "[";
   for (const Row& row : rows) {
     out += &row == rows.data() ? "\n {" : ",\n {";
     out += "\"readable\": " + std::string(row.readable ? "true" : "false");
-    for (const Column& column : kColumns)
-      if (column.key) out += ", " + JsonString(column.key) + ": " + JsonValue(column, row);
+    for (const Column* column : columns)
+      if (column->key) out += ", " + JsonString(column->key) + ": " + JsonValue(*column, row);
     out += "}";
   }
   return out + (rows.empty() ? "]\n" : "\n]\n");
 }
 
+// A bank that fits none of the sessions is the wrong file, not a table of
+// sessions left as they were.
+void CheckSomeRescored(const std::vector<Row>& rows, const std::string& bank_path) {
+  const Row* first_refused = nullptr;
+  for (const Row& row : rows) {
+    if (!row.rescored_by.empty()) return;
+    if (row.readable && !first_refused) first_refused = &row;
+  }
+  if (first_refused)
+    throw Failure("Банк не подходит ни к одному сеансу папки; " + first_refused->file + " " +
+                  first_refused->reason + "\n" + bank_path);
+}
+
+std::unique_ptr<Rescoring> OpenRescoring(const Args& args) {
+  const auto path = args.Value("rescore-bank");
+  if (!path) {
+    if (args.Value("password")) throw UsageError("--password нужен только вместе с --rescore-bank");
+    return nullptr;
+  }
+  auto rescoring = std::make_unique<Rescoring>();
+  rescoring->name = std::filesystem::path(*path).filename().string();
+  OpenBank(rescoring->bank, *path, args.Required("password"));
+  return rescoring;
+}
+
 }  // namespace
 
 int RunResults(const Arguments& argv) {
-  const Args args(
-      argv, {.valued = {"csv"}, .switches = {"json"}, .min_positional = 1, .max_positional = 1});
+  const Args args(argv, {.valued = {"csv", "rescore-bank", "password"},
+                         .switches = {"json"},
+                         .min_positional = 1,
+                         .max_positional = 1});
   if (args.Has("json") && args.Value("csv")) throw UsageError("--csv и --json вместе не бывают");
+  const std::unique_ptr<Rescoring> rescoring = OpenRescoring(args);
   const auto files = ProtocolFiles(args.Positional()[0]);
   const bool progress = files.size() > 20 && isatty(STDERR_FILENO);
   std::vector<Row> rows;
   for (const auto& file : files) {
-    rows.push_back(ReadRow(file));
+    rows.push_back(ReadRow(file, rescoring.get()));
     if (progress) ShowProgress(rows.size(), files.size());
   }
+  if (rescoring) {
+    CheckSomeRescored(rows, *args.Value("rescore-bank"));
+    // Said apart from the table, which keeps its columns for scripts.
+    std::fprintf(stderr, "Верных и балл пересчитаны по банку %s.\n", rescoring->name.c_str());
+  }
+  const std::vector<const Column*> columns = ColumnsOf(rescoring != nullptr);
   if (args.Has("json")) {
-    std::fputs(Json(rows).c_str(), stdout);
+    std::fputs(Json(rows, columns).c_str(), stdout);
   } else if (const auto target = args.Value("csv")) {
-    std::ofstream out(*target, std::ios::binary | std::ios::trunc);
-    const std::string csv = Csv(rows);
-    if (!out.write(csv.data(), static_cast<std::streamsize>(csv.size())) || !out.flush())
-      throw Failure("Не могу записать файл\n" + *target);
+    WriteOutputFile(*target, Csv(rows, columns));
     std::printf("Сеансов: %zu, записано в %s\n", rows.size(), target->c_str());
   } else {
-    std::fputs(Csv(rows).c_str(), stdout);
+    std::fputs(Csv(rows, columns).c_str(), stdout);
   }
   return 0;
 }
