@@ -28,8 +28,7 @@ void RecordExtraTime(TMaster& master, const ExtraTimeTable& list) {
 void AnnounceExtraTime(const TManual& store) {
   const std::int32_t extra_ms = RecordedExtraMs(store);
   if (extra_ms <= 0) return;
-  InfoBox("Участнику назначено дополнительное время: "_cp +
-          std::to_string(WholeExtraMinutes(extra_ms)) + " мин."_cp);
+  InfoBox("Участнику назначено дополнительное время: "_cp + DurationWords(extra_ms));
 }
 
 }  // namespace kvizor

@@ -6,13 +6,13 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "storage/manual.h"
 
 namespace kvizor {
 namespace {
 
-constexpr std::int64_t kMinuteMs = 60000;
 constexpr std::string_view kSection = "ExtraTime";
 
 bool IsExtraTimeSection(const IniSection& section) {
@@ -57,6 +57,19 @@ std::optional<ExtraTime> ExtraTimeOf(std::string_view text) {
     if (minutes) return ExtraTime{ExtraTime::Unit::kMinutes, *minutes};
   }
   return std::nullopt;
+}
+
+// The seconds within the minute, with the part of a second after a comma
+// and no trailing zeros: "5", "18,6", "0,05".
+std::string SecondsOfMinute(std::int64_t ms) {
+  const std::int64_t within = ms % kMinuteMs;
+  std::string text = std::to_string(within / 1000);
+  if (const std::int64_t part = within % 1000; part > 0) {
+    std::string digits = std::to_string(1000 + part).substr(1);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    text += "," + digits;
+  }
+  return text;
 }
 
 // The line as the organiser wrote it, for the box.
@@ -146,9 +159,26 @@ std::int64_t SessionLimitMs(std::int32_t maxi_time, const TManual& store) {
   return ExtendedLimitMs(maxi_time, RecordedExtraMs(store));
 }
 
-int WholeExtraMinutes(std::int32_t extra_ms) {
-  if (extra_ms <= 0) return 0;
-  return std::max<int>(1, static_cast<int>((extra_ms + kMinuteMs / 2) / kMinuteMs));
+std::string DurationWords(std::int64_t ms) {
+  ms = std::max<std::int64_t>(ms, 0);
+  const std::int64_t minutes = ms / kMinuteMs;
+  const bool whole = ms % kMinuteMs == 0;
+  std::string text = minutes > 0 || whole ? std::to_string(minutes) + " мин."_cp : "";
+  if (!whole) text += (text.empty() ? "" : " ") + SecondsOfMinute(ms) + " с."_cp;
+  return text;
+}
+
+std::string DurationMinutes(std::int64_t ms) {
+  ms = std::max<std::int64_t>(ms, 0);
+  std::string text = std::to_string(ms / kMinuteMs);
+  if (ms % kMinuteMs == 0) return text;
+  const std::string seconds = SecondsOfMinute(ms);
+  const bool one_digit = seconds.size() == 1 || seconds[1] == ',';
+  return text + (one_digit ? ":0" : ":") + seconds;
+}
+
+double DurationAsMinutes(std::int64_t ms) {
+  return static_cast<double>(ms) / kMinuteMs;
 }
 
 }  // namespace kvizor

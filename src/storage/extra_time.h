@@ -73,8 +73,16 @@ std::int64_t ExtendedLimitMs(std::int32_t maxi_time, std::int32_t extra_ms);
 // The same with the extra time the session record holds.
 std::int64_t SessionLimitMs(std::int32_t maxi_time, const TManual& store);
 
-// Whole minutes for a text that names extra time: rounded, and never 0 for
-// some extra time.
-int WholeExtraMinutes(std::int32_t extra_ms);
+// The forms in which a span of time such as the extra time is shown, each
+// exact: a share of the limit need not be whole minutes, nor whole seconds
+// (7 minutes at 33 % are 2 minutes 18.6 seconds).
+// Words for a box (CP1251): "12 мин. 30 с.", "30 с." below a minute,
+// "10 мин." when whole, "2 мин. 18,6 с.".
+std::string DurationWords(std::int64_t ms);
+// A clock's minutes and seconds, "37:30", or the minutes alone when whole,
+// "40"; "9:18,6" for a part of a second.
+std::string DurationMinutes(std::int64_t ms);
+// Minutes as a number for tables and programs: 12.5.
+double DurationAsMinutes(std::int64_t ms);
 
 }  // namespace kvizor

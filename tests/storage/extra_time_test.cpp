@@ -141,12 +141,38 @@ TEST(ExtraTime, TheRecordKeepsWhatTheLoginWrote) {
   EXPECT_EQ(SessionLimitMs(2, store), 120000);
 }
 
-TEST(ExtraTime, WholeMinutesForTheText) {
-  EXPECT_EQ(WholeExtraMinutes(0), 0);
-  EXPECT_EQ(WholeExtraMinutes(600), 1);  // some extra time is never "0 мин."
-  EXPECT_EQ(WholeExtraMinutes(750000), 13);
-  EXPECT_EQ(WholeExtraMinutes(138600), 2);
-  EXPECT_EQ(WholeExtraMinutes(1800000), 30);
+struct Shown {
+  ExtraTime extra;
+  std::int32_t maxi_time;
+  const char* words;    // the login box
+  const char* minutes;  // watch, beside the limit
+  double number;        // results and JSON
+};
+
+// Every form says the same figure; none rounds it to whole minutes.
+TEST(ExtraTime, EveryFormShowsTheSameExactFigure) {
+  using enum ExtraTime::Unit;
+  const Shown cases[] = {
+      {{kPercent, 50}, 1, "30 с.", "0:30", 0.5},
+      {{kPercent, 50}, 25, "12 мин. 30 с.", "12:30", 12.5},
+      {{kPercent, 25}, 40, "10 мин.", "10", 10},
+      {{kMinutes, 30}, 45, "30 мин.", "30", 30},
+      {{kPercent, 400}, 45, "180 мин.", "180", 180},
+      {{kPercent, 15}, 1, "9 с.", "0:09", 0.15},
+      {{kPercent, 33}, 7, "2 мин. 18,6 с.", "2:18,6", 2.31},
+      {{kPercent, 1}, 1, "0,6 с.", "0:00,6", 0.01},
+  };
+  for (const Shown& c : cases) {
+    const std::int32_t ms = ExtraMs(c.extra, c.maxi_time);
+    EXPECT_EQ(Utf8FromCp1251(DurationWords(ms)), c.words) << ms;
+    EXPECT_EQ(DurationMinutes(ms), c.minutes) << ms;
+    EXPECT_DOUBLE_EQ(DurationAsMinutes(ms), c.number) << ms;
+  }
+  // The limit with 50 % of 25 minutes, as watch shows it.
+  EXPECT_EQ(DurationMinutes(ExtendedLimitMs(25, 750000)), "37:30");
+  EXPECT_EQ(Utf8FromCp1251(DurationWords(0)), "0 мин.");
+  EXPECT_EQ(DurationMinutes(0), "0");
+  EXPECT_EQ(Utf8FromCp1251(DurationWords(60050)), "1 мин. 0,05 с.");  // a record written by hand
 }
 
 }  // namespace

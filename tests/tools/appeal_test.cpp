@@ -56,8 +56,8 @@ QJsonObject Json(const ToolRun& run) {
 // The positions of the record in order, each with exactly the keys asked of it.
 QJsonArray Positions(const QJsonObject& json) {
   const QJsonArray positions = json["positions"].toArray();
-  const QStringList keys = {"correct", "key",  "marked",  "position",       "response",
-                            "seconds", "task", "variant", "variant_by_rule"};
+  const QStringList keys = {"bank_key", "correct", "key",   "marked", "points",  "position",
+                            "response", "seconds", "shown", "task",   "variant", "variant_by_rule"};
   for (const auto& position : positions) EXPECT_EQ(position.toObject().keys(), keys);
   return positions;
 }
@@ -127,6 +127,8 @@ TEST_F(AdaptiveAppeal, VariantOtherThanTheRulesIsMarkedAndExitsThree) {
   record.store.WriteInteger(third, "Ques", other);
   const std::string path = record.Save(folder);
 
+  // Position 3 also keeps a key other than the bank's; the variant off the
+  // rule decides the exit status.
   const ToolRun json_run = Appeal(path, {"--json"});
   EXPECT_EQ(json_run.code, 3) << json_run.err;
   EXPECT_EQ(json_run.err, "Вариант не тот, что даёт правило станции, на позициях: 3.\n");
@@ -137,6 +139,9 @@ TEST_F(AdaptiveAppeal, VariantOtherThanTheRulesIsMarkedAndExitsThree) {
 
   const ToolRun text = Appeal(path);
   EXPECT_EQ(text.code, 3);
+  for (const char* notice : {"ВНИМАНИЕ: Вариант не тот, что даёт правило станции, на позициях: 3.",
+                             "ВНИМАНИЕ: Ключ в протоколе не тот, что в банке, на позициях: 3."})
+    EXPECT_NE(text.out.find(notice), std::string::npos) << notice << "\n" << text.out;
   const std::string note = "Позиция 3: по правилу здесь вариант " + std::to_string(shown) +
                            ", а показан " + std::to_string(other);
   EXPECT_NE(text.out.find(note), std::string::npos) << text.out;
@@ -203,7 +208,8 @@ TEST_F(FreeAppeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
   record.Mark(record.Answer(2, "13", 6000));
   record.Answer(3, "1", 2500);
   record.Answer(1, "КОШКА", 1500);  // back to the first task: its clip moves to the end
-  record.store.WriteInteger("Info", "ExtraTime", 600000);
+  record.store.WriteInteger("Info", "ExtraTime", 750000);  // 12.5 minutes
+  record.store.WriteString("Formular", "Fio", "Петрова Анна"_cp);
   const std::string path = record.Save(folder);
   ASSERT_EQ(record.store.ReadInteger(StationRecord::Clip(3), "Link", 0), 1);
 
@@ -217,8 +223,10 @@ TEST_F(FreeAppeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
     const char* response;
     bool correct, marked;
     double seconds;
-  } expected[] = {
-      {1, "КОШКА", true, false, 5.5}, {2, "13", true, true, 6}, {3, "1", false, false, 2.5}};
+    int points, shown;
+  } expected[] = {{1, "КОШКА", true, false, 5.5, 1, 2},
+                  {2, "13", true, true, 6, 1, 1},
+                  {3, "1", false, false, 2.5, 0, 1}};
   for (int i = 0; i < 3; ++i) {
     const QJsonObject row = positions[i].toObject();
     EXPECT_EQ(row["position"].toInt(), i + 1);
@@ -227,11 +235,25 @@ TEST_F(FreeAppeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
     EXPECT_EQ(row["correct"].toBool(), expected[i].correct) << i + 1;
     EXPECT_EQ(row["marked"].toBool(), expected[i].marked) << i + 1;
     EXPECT_EQ(row["seconds"].toDouble(), expected[i].seconds) << i + 1;
+    EXPECT_EQ(row["points"].toInt(), expected[i].points) << i + 1;
+    EXPECT_EQ(row["shown"].toInt(), expected[i].shown) << i + 1;
+    EXPECT_TRUE(row["bank_key"].isNull()) << "no bank given";
   }
   EXPECT_EQ(positions[0].toObject()["key"].toString().toStdString(), "кот=кошка");
-  EXPECT_EQ(json["extra_minutes"].toDouble(), 10.0);
   const int ball = record.store.ReadInteger(StationRecord::Clip(3), "Ball", -1);
-  EXPECT_EQ(json["score"].toInt(), ball);
+  // Enough for a script to check the score: who, where, points of the
+  // maximum, and the times the window showed.
+  const struct {
+    const char* field;
+    QJsonValue value;
+  } fields[] = {
+      {"station", 12},         {"participant", 345}, {"name", "Петрова Анна"},
+      {"subject", 1},          {"presented", 3},     {"tasks", 3},
+      {"correct", 2},          {"points", 2},        {"maximum", 3},
+      {"score", ball},         {"used_seconds", 14}, {"limit_seconds", 20 * 60 + 750},
+      {"extra_minutes", 12.5},
+  };
+  for (const auto& f : fields) EXPECT_EQ(json[f.field], f.value) << f.field << "\n" << run.out;
 
   const ToolRun text = RunTool({"appeal", path});
   ASSERT_EQ(text.code, 0) << text.err;
@@ -239,10 +261,10 @@ TEST_F(FreeAppeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
   for (const char* row : {"\n1        3     1  ", "\n2        1     2  ", "\n3        2     3  "})
     EXPECT_NE(text.out.find(row), std::string::npos) << row << "\n" << text.out;
   for (const char* fragment :
-       {"Сеанс 012-345", "Дополнительное время: 10 мин",
+       {"Сеанс 012-345", "Участник: Петрова Анна", "Дополнительное время: 12 мин. 30 с.\n",
         "Кол-во представленных заданий   003 из 003  ( 100% )",
-        // the limit as the window showed it: 20 minutes and 10 of extra time
-        "Кол-во использованных минут     000 из 030",
+        // the limit as the window showed it, in its whole minutes: 20 and 12.5
+        "Кол-во использованных минут     000 из 032",
         "Количество правильных ответов   002 из 003  ( 067% )",
         "Перевод по таблице А для кода предмета 1 при доле верных ответов 67%",
         "Расчёт по правилам станции даёт то же", "столько же «да» в столбце «Верно»",
@@ -257,6 +279,52 @@ TEST_F(FreeAppeal, RevisitsKeepPositionOrderAndTheScoreIsWorkedOut) {
        {"Расчёт по правилам станции даёт " + std::to_string(ball) + " — НЕ СХОДИТСЯ",
         std::string("«да» в столбце «Верно» 1 — НЕ СХОДИТСЯ")})
     EXPECT_NE(tampered.out.find(fragment), std::string::npos) << fragment << "\n" << tampered.out;
+}
+
+// A stored key the bank gives otherwise, every variant by the rule: exit 4,
+// and every form names the positions. The altered keys still score the
+// recorded responses as before, so nothing else is flagged.
+TEST_F(FreeAppeal, StoredKeyOtherThanTheBanksExitsFourNamingPositions) {
+  StationRecord record(bank, 3, 8);
+  record.Answer(1, "кот");
+  record.Answer(2, "13");
+  record.Answer(3, "1");
+  record.store.WriteString(StationRecord::Clip(1), "Answer", "кот=кошка=пёс"_cp);
+  record.store.WriteString(StationRecord::Clip(3), "Answer", "2=4");
+  const std::string path = record.Save(folder);
+  const std::vector<std::string> with_bank = {"--bank", bank_path, "--password", "pw"};
+  const auto appeal = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"appeal", path});
+    return RunTool(args);
+  };
+  const std::string notice = "Ключ в протоколе не тот, что в банке, на позициях: 1, 3.";
+
+  std::vector<std::string> args = with_bank;
+  args.push_back("--json");
+  const ToolRun json = appeal(args);
+  EXPECT_EQ(json.code, 4) << json.err;
+  EXPECT_EQ(json.err, notice + "\n");
+  const QJsonArray positions = Positions(Json(json));
+  ASSERT_EQ(positions.size(), 3);
+  const QJsonValue bank_keys[] = {"кот=кошка", QJsonValue::Null, "2"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(positions[i].toObject()["bank_key"], bank_keys[i]) << i + 1;
+    EXPECT_EQ(positions[i].toObject()["variant_by_rule"], QJsonValue(true)) << i + 1;
+  }
+  EXPECT_EQ(Json(json)["scored_otherwise_today"].toArray().size(), 0);
+
+  const ToolRun text = appeal(with_bank);
+  EXPECT_EQ(text.code, 4);
+  EXPECT_NE(text.out.find("ВНИМАНИЕ: " + notice), std::string::npos) << text.out;
+
+  args = with_bank;
+  args.insert(args.end(), {"--html", folder.Path("appeal.html")});
+  EXPECT_EQ(appeal(args).code, 4);
+  EXPECT_NE(folder.ReadFile("appeal.html").find("<div class=\"alert\">" + notice + "</div>"),
+            std::string::npos);
+
+  // Without the bank there is nothing to compare the keys with.
+  EXPECT_EQ(appeal({"--json"}).code, 0);
 }
 
 // The record's log of the session stands under the rows in every form, as

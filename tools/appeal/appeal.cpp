@@ -17,6 +17,7 @@ namespace kvizor::tool {
 namespace {
 
 constexpr int kOffRule = 3;
+constexpr int kKeyDiffers = 4;
 
 // The picture of every variant the examinee met, as the station draws it.
 AppealPictures PicturesOf(const Appeal& appeal, TBank& bank, const std::string& path) {
@@ -67,16 +68,22 @@ int RunAppeal(const Arguments& argv) {
     const std::string text = args.Has("json") ? AppealJson(appeal) : AppealText(appeal);
     std::fputs(text.c_str(), stdout);
   }
-  if (!AnyOffRule(appeal)) return 0;
   // Said apart from the output, so that a page or JSON written for someone
-  // else still leaves the reason of the exit code on the terminal.
-  std::string positions;
-  for (const AppealRow& row : appeal.rows)
-    if (row.VariantByRule() == false)
-      positions += (positions.empty() ? "" : ", ") + std::to_string(row.position);
-  std::fprintf(stderr, "Вариант не тот, что даёт правило станции, на позициях: %s.\n",
-               positions.c_str());
-  return kOffRule;
+  // else still leaves the reason of the exit code on the terminal. A variant
+  // off the rule outweighs a key: the session itself went wrong.
+  struct Outcome {
+    bool (*flagged)(const AppealRow&);
+    const char* notice;
+    int code;
+  };
+  for (const Outcome& outcome :
+       {Outcome{OffRule, kOffRuleNotice, kOffRule}, Outcome{KeyDiffers, kKeyNotice, kKeyDiffers}}) {
+    const std::string positions = PositionsWhere(appeal, outcome.flagged);
+    if (positions.empty()) continue;
+    std::fprintf(stderr, "%s%s.\n", outcome.notice, positions.c_str());
+    return outcome.code;
+  }
+  return 0;
 }
 
 }  // namespace kvizor::tool

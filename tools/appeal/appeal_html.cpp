@@ -45,29 +45,15 @@ std::string Info(const Appeal& appeal) {
   };
   row("Предмет", std::to_string(appeal.subject) + ": " + appeal.comment);
   if (!appeal.name.empty()) row("Участник", appeal.name);
-  if (appeal.extra_minutes)
-    row("Дополнительное время", FormatNumber(*appeal.extra_minutes, 2) + " мин");
+  if (appeal.extra_ms) row("Дополнительное время", DurationText(*appeal.extra_ms));
   row("Варианты проверены по банку", appeal.replayed ? "да" : "нет (банк не указан)");
   return out + "</table>\n";
 }
 
 std::string Alerts(const Appeal& appeal) {
-  int off = 0, today = 0;
-  for (const AppealRow& row : appeal.rows) {
-    off += row.VariantByRule() == false;
-    today += row.ScoredOtherwiseToday();
-  }
   std::string out;
-  if (off > 0)
-    out += "<div class=\"alert\">Не тот вариант, что даёт правило станции, на позициях: " +
-           std::to_string(off) + ".</div>\n";
-  if (today > 0)
-    out += "<div class=\"alert\">По нынешнему правилу оценки иначе оценены бы позиции: " +
-           std::to_string(today) + ".</div>\n";
-  if (appeal.score.recomputed != appeal.score.ball)
-    out +=
-        "<div class=\"alert\">Балл в протоколе не сходится с расчётом по правилам "
-        "станции.</div>\n";
+  for (const std::string& notice : AppealNotices(appeal))
+    out += "<div class=\"alert\">" + HtmlEscape(notice) + ".</div>\n";
   return out;
 }
 

@@ -67,8 +67,7 @@ AppealScore ReadScore(const TManual& record) {
   s.counter = record.ReadInteger("Bank", "Counter", 0);
   s.used_ms = record.ReadInteger("Info", "Time", 0);
   // The window showed the limit with the participant's extra time.
-  s.limit_minutes = static_cast<int>(
-      SessionLimitMs(record.ReadInteger("Test", "MaxiTime", 0), record) / kMinuteMs);
+  s.limit_ms = SessionLimitMs(record.ReadInteger("Test", "MaxiTime", 0), record);
   s.raw_shown = record.ReadInteger("Test", "RawScore", 0) != 0;
   s.final_shown = record.ReadInteger("Test", "FinScore", 0) != 0;
   s.mark = record.ReadInteger(clip, "Mark", 0);
@@ -149,8 +148,7 @@ Appeal ReadAppeal(const TManual& record, const TBank* bank) {
   appeal.comment = Utf8FromCp1251(record.ReadString("Bank", "Comment", ""));
   appeal.name = Utf8FromCp1251(record.ReadString("Formular", "Fio", ""));
   if (!record.ReadString("Info", "ExtraTime", "").empty())
-    appeal.extra_minutes =
-        record.ReadInteger("Info", "ExtraTime", 0) / static_cast<double>(kMinuteMs);
+    appeal.extra_ms = RecordedExtraMs(record);
   const int clips = record.ReadInteger("Info", "Clip", 0);
   for (int clip = 1; clip <= clips; ++clip)
     if (!record.ReadString(ClipSection(clip), "Task", "").empty())
@@ -171,9 +169,23 @@ Appeal ReadAppeal(const TManual& record, const TBank* bank) {
   return appeal;
 }
 
-bool AnyOffRule(const Appeal& appeal) {
-  return std::any_of(appeal.rows.begin(), appeal.rows.end(),
-                     [](const AppealRow& row) { return row.VariantByRule() == false; });
+std::string PositionsWhere(const Appeal& appeal, bool (*flagged)(const AppealRow&)) {
+  std::string positions;
+  for (const AppealRow& row : appeal.rows)
+    if (flagged(row)) positions += (positions.empty() ? "" : ", ") + std::to_string(row.position);
+  return positions;
+}
+
+bool OffRule(const AppealRow& row) {
+  return row.VariantByRule() == false;
+}
+
+bool KeyDiffers(const AppealRow& row) {
+  return row.bank_key.has_value();
+}
+
+bool ScoredOtherwise(const AppealRow& row) {
+  return row.ScoredOtherwiseToday();
 }
 
 }  // namespace kvizor::tool

@@ -43,14 +43,14 @@ struct AppealScore {
   int presented = 0;  // clips the result window counted
   int counter = 0;    // tasks of the bank
   std::int64_t used_ms = 0;
-  int limit_minutes = 0;     // extra time included; 0 without a limit
-  bool raw_shown = false;    // the window showed the correct answers
-  bool final_shown = false;  // the window showed the score
-  int mark = 0;              // correct answers ("Mark")
-  int points = 0;            // "OurB"
-  int maximum = 0;           // "MaxB"
-  int ball = 0;              // "Ball", the score as stored
-  int percent = 0;           // 100 * points / maximum, rounded
+  std::int64_t limit_ms = 0;  // extra time included; 0 without a limit
+  bool raw_shown = false;     // the window showed the correct answers
+  bool final_shown = false;   // the window showed the score
+  int mark = 0;               // correct answers ("Mark")
+  int points = 0;             // "OurB"
+  int maximum = 0;            // "MaxB"
+  int ball = 0;               // "Ball", the score as stored
+  int percent = 0;            // 100 * points / maximum, rounded
   // A conversion table applies: its letter ("А" or "Б"), the subject's code
   // and the share of correct answers that picks the row's column.
   std::string table;
@@ -65,10 +65,10 @@ struct AppealScore {
 struct Appeal {
   int host = 0, user = 0;
   int subject = 0;
-  std::string comment;  // UTF-8
-  std::string name;     // [Formular] Fio, UTF-8, may be empty
-  std::optional<double> extra_minutes;
-  std::vector<AppealRow> rows;  // by position
+  std::string comment;                   // UTF-8
+  std::string name;                      // [Formular] Fio, UTF-8, may be empty
+  std::optional<std::int32_t> extra_ms;  // [Info] ExtraTime when recorded
+  std::vector<AppealRow> rows;           // by position
   AppealScore score;
   bool replayed = false;  // a bank was given and the rule replayed
   // What happened to the session between stations and the share, each
@@ -81,7 +81,11 @@ struct Appeal {
 // replayed.
 Appeal ReadAppeal(const TManual& record, const TBank* bank);
 
-// True when some position's variant is not the rule's.
-bool AnyOffRule(const Appeal& appeal);
+// The positions, in order, of the rows that `flagged` picks, as "3, 7";
+// empty for none.
+std::string PositionsWhere(const Appeal& appeal, bool (*flagged)(const AppealRow&));
+bool OffRule(const AppealRow& row);          // the variant is not the rule's
+bool KeyDiffers(const AppealRow& row);       // the bank gives the variant another key
+bool ScoredOtherwise(const AppealRow& row);  // today's scoring would differ
 
 }  // namespace kvizor::tool

@@ -23,8 +23,8 @@ std::string Header(const Appeal& appeal) {
   std::string out = "Апелляция. " + SessionTitle(appeal) + "\nПредмет " +
                     std::to_string(appeal.subject) + ": " + appeal.comment + "\n";
   if (!appeal.name.empty()) out += "Участник: " + appeal.name + "\n";
-  if (appeal.extra_minutes)
-    out += "Дополнительное время: " + FormatNumber(*appeal.extra_minutes, 2) + " мин\n";
+  if (appeal.extra_ms) out += "Дополнительное время: " + DurationText(*appeal.extra_ms) + "\n";
+  for (const std::string& notice : AppealNotices(appeal)) out += "ВНИМАНИЕ: " + notice + ".\n";
   return out + "\n";
 }
 

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "shell/master.h"
+#include "storage/extra_time.h"
 
 namespace kvizor::tool {
 namespace {
@@ -60,6 +61,24 @@ std::string SecondsText(std::int64_t ms) {
   return FormatNumber(static_cast<double>(ms) / 1000, 3);
 }
 
+std::string DurationText(std::int64_t ms) {
+  return Utf8FromCp1251(DurationWords(ms));
+}
+
+std::vector<std::string> AppealNotices(const Appeal& appeal) {
+  std::vector<std::string> notices;
+  const auto add = [&](const std::string& words, bool (*flagged)(const AppealRow&)) {
+    const std::string positions = PositionsWhere(appeal, flagged);
+    if (!positions.empty()) notices.push_back(words + positions);
+  };
+  add(kOffRuleNotice, OffRule);
+  add(kKeyNotice, KeyDiffers);
+  add("По нынешнему правилу оценки иначе были бы оценены позиции ", ScoredOtherwise);
+  if (appeal.score.recomputed != appeal.score.ball)
+    notices.push_back("Балл в протоколе не сходится с расчётом по правилам станции");
+  return notices;
+}
+
 std::vector<std::string> RowNotes(const AppealRow& row) {
   std::vector<std::string> notes;
   for (std::string note : {RuleNote(row), TodayNote(row), KeyNote(row)})
@@ -104,8 +123,10 @@ Lines AppealLegend(bool replayed) {
 Lines ResultWindowLines(const AppealScore& s) {
   return {
       {"Кол-во представленных заданий", ResultLine(s.presented, s.counter, true, true)},
-      {"Кол-во использованных минут", ResultLine(static_cast<int>(s.used_ms / kMinuteMs),
-                                                 s.limit_minutes, true, s.limit_minutes > 0)},
+      // The window's form: whole minutes, three digits.
+      {"Кол-во использованных минут",
+       ResultLine(static_cast<int>(s.used_ms / kMinuteMs), static_cast<int>(s.limit_ms / kMinuteMs),
+                  true, s.limit_ms > 0)},
       {"Количество правильных ответов", ResultLine(s.mark, s.counter, s.raw_shown, true)},
       {"Количество набранных баллов", ResultLine(s.ball, 100, s.final_shown, true)},
   };

@@ -113,7 +113,7 @@ void FillTotals(TManual& store, Row& row) {
   row.score = std::to_string(clip > 0 ? store.ReadInteger(ClipSection(clip), "Ball", 0) : 0);
   row.minutes = std::to_string(store.ReadInteger("Info", "Time", 0) / kMinuteMs);
   // Exact: the extra time of a share of the limit need not be whole minutes.
-  row.extra_minutes = FormatNumber(RecordedExtraMs(store) / static_cast<double>(kMinuteMs), 2);
+  row.extra_minutes = FormatNumber(DurationAsMinutes(RecordedExtraMs(store)), 2);
 }
 
 // Why the file gives no session, or nothing when `store` holds it. One

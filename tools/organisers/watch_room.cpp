@@ -18,6 +18,9 @@
 namespace kvizor::tool {
 namespace {
 
+// "12 из 37:30": the limit with extra time keeps its seconds.
+constexpr std::size_t kMinutesWidth = 14;
+
 SessionLine ReadLine(const std::filesystem::path& path) {
   SessionLine line;
   line.session = path.stem().string();
@@ -37,8 +40,7 @@ SessionLine ReadLine(const std::filesystem::path& path) {
   line.task_count = store.ReadInteger("Bank", "Counter", 0);
   line.minutes = store.ReadInteger("Info", "Time", 0) / kMinuteMs;
   // The participant's extra time is part of the limit the proctor watches.
-  line.limit =
-      static_cast<int>(SessionLimitMs(store.ReadInteger("Test", "MaxiTime", 0), store) / kMinuteMs);
+  line.limit_ms = SessionLimitMs(store.ReadInteger("Test", "MaxiTime", 0), store);
   return line;
 }
 
@@ -77,10 +79,10 @@ std::string Row(const SessionLine& line, std::time_t now) {
   const std::string task = line.task_count > 0 ? std::to_string(line.tasks_seen) + " из " +
                                                      std::to_string(line.task_count)
                                                : "";
-  const std::string minutes =
-      std::to_string(line.minutes) + (line.limit > 0 ? " из " + std::to_string(line.limit) : "");
+  const std::string minutes = std::to_string(line.minutes) +
+                              (line.limit_ms > 0 ? " из " + DurationMinutes(line.limit_ms) : "");
   return Pad(line.session, 9) + Pad(line.name, 24) + Pad(line.stage, 13) + Pad(task, 11) +
-         Pad(minutes, 10) +
+         Pad(minutes, kMinutesWidth) +
          (alarms.empty() ? AgeText(now - line.saved) : Pad(AgeText(now - line.saved), 14) + alarms);
 }
 
@@ -176,8 +178,8 @@ std::vector<std::string> RoomTable(const std::string& folder, const std::vector<
           ", в тесте: " + std::to_string(testing) + ", не сохраняют: " + std::to_string(stopped) +
           ", молчат: " + std::to_string(silent) + "   " + clock +
           (time.share_clock ? "" : " (часы этой машины: в папку нельзя писать)"),
-      Pad("Сеанс", 9) + Pad("ФИО", 24) + Pad("Этап", 13) + Pad("Задание", 11) + Pad("Минуты", 10) +
-          "Сохранён"};
+      Pad("Сеанс", 9) + Pad("ФИО", 24) + Pad("Этап", 13) + Pad("Задание", 11) +
+          Pad("Минуты", kMinutesWidth) + "Сохранён"};
   for (const SessionLine& line : lines) table.push_back(Row(line, now));
   return table;
 }

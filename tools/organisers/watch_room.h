@@ -19,8 +19,9 @@ struct SessionLine {
   std::string name;     // full name
   std::string stage;    // StageWord, or "—" for an unreadable file
   int tasks_seen = 0, task_count = 0;
-  int minutes = 0, limit = 0;  // limit 0: none
-  std::time_t saved = 0;       // last modification of the file
+  int minutes = 0;            // whole minutes used
+  std::int64_t limit_ms = 0;  // 0: none
+  std::time_t saved = 0;      // last modification of the file
   // The last rewrite of the session's guard, when it has one.
   std::optional<std::time_t> guard_rewritten;
 };

@@ -729,9 +729,9 @@ TEST_F(ExtraTimeLoginTest, ANewSessionRecordsAndShowsItsExtraTime) {
     std::string recorded;  // "-": no key
     std::vector<std::string> boxes;
   };
-  // The bank's limit is 45 minutes.
+  // The bank's limit is 45 minutes; half of it is not whole minutes.
   const Case cases[] = {
-      {"012", "1350000", {"Участнику назначено дополнительное время: 23 мин."}},
+      {"012", "1350000", {"Участнику назначено дополнительное время: 22 мин. 30 с."}},
       {"013", "1800000", {"Участнику назначено дополнительное время: 30 мин."}},
       {"015", "60000", {"Участнику назначено дополнительное время: 1 мин."}},
       {"016", "-", {}},
