@@ -37,7 +37,4 @@ bool IsKeptSourceKey(std::string_view key);
 // The source kept in a section; nothing when it keeps none. Throws Failure
 // when the kept values do not decode or name a file outside the folder.
 std::optional<KeptSource> KeptSourceOf(const TManual& header, const std::string& section);
-// Whether a file name stays inside the folder it is relative to.
-bool StaysInFolder(std::string_view name);
-
 }  // namespace kvizor::tool
