@@ -24,10 +24,10 @@ std::string Base64(std::string_view bytes);
 std::optional<std::string> FromBase64(std::string_view text);
 
 struct KeptSource {
-  std::string text;       // a Text= value, UTF-8 with its \n escapes; or
-  std::string rich_text;  // a RichText= file name, with
-  std::string html;       // that file's bytes and
-  std::vector<std::pair<std::string, std::string>> images;  // each image: name, bytes
+  std::string text{};       // a Text= value, UTF-8 with its \n escapes; or
+  std::string rich_text{};  // a RichText= file name, with
+  std::string html{};       // that file's bytes and
+  std::vector<std::pair<std::string, std::string>> images{};  // each image: name, bytes
 };
 
 // The entries that keep `source` in `section`.
