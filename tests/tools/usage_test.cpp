@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToolHelp, EverySubcommandDescribesItself) {
   for (const char* command : {"bank-build", "bank-info", "bank-unpack", "protocol-show", "results",
-                              "plan", "trailer-add", "trailer-check", "digest"}) {
+                              "plan", "import", "trailer-add", "trailer-check", "digest"}) {
     const ToolRun run = RunTool({command, "--help"});
     EXPECT_EQ(run.code, 0) << command;
     EXPECT_NE(run.out.find(std::string("kvizor-tool ") + command), std::string::npos) << command;

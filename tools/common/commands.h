@@ -29,6 +29,7 @@ int RunWatch(const Arguments& args);
 int RunRestoreShadows(const Arguments& args);
 int RunAppeal(const Arguments& args);
 int RunPreview(const Arguments& args);
+int RunImport(const Arguments& args);
 
 // The texts of --help, made from the manual page's source
 // (packaging/man/kvizor-tool.txt) when the tool is built: the overview and
@@ -48,5 +49,6 @@ extern const char kWatchUsage[];
 extern const char kRestoreShadowsUsage[];
 extern const char kAppealUsage[];
 extern const char kPreviewUsage[];
+extern const char kImportUsage[];
 
 }  // namespace kvizor::tool
