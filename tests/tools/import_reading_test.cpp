@@ -106,9 +106,10 @@ TEST(ImportReading, XmlExportQuestionsAsTheStationAsksThem) {
 TEST(ImportReading, WarningsNameWhatTheStationDoesDifferently) {
   const auto gift = ReadGift(Fixture("questions.gift"));
   const auto warnings = [&](const std::string& name) {
-    const auto q = std::find_if(gift.begin(), gift.end(), [&](auto& q) { return q.name == name; });
+    const auto it = std::find_if(gift.begin(), gift.end(), [&](auto& q) { return q.name == name; });
+    const Decision decision = Decide(*it);
     std::string all;
-    for (const std::string& w : Decide(*q).variant->warnings) all += w + "\n";
+    for (const std::string& w : decision.variant->warnings) all += w + "\n";
     return all;
   };
   EXPECT_TRUE(Has(warnings("Реки"), "все верные")) << warnings("Реки");
@@ -193,7 +194,9 @@ TEST(ImportReading, TextFormatsBecomeHtml) {
 
 TEST(ImportReading, DecisionsOnChoicesAndNumbers) {
   const auto choices = [](bool single, std::vector<double> fractions) {
-    ImportedQuestion q{.name = "в", .kind = QuestionKind::kChoice, .single = single};
+    ImportedQuestion q;
+    q.kind = QuestionKind::kChoice;
+    q.single = single;
     for (const double f : fractions) q.choices.push_back({"x", f});
     return Decide(q);
   };
@@ -205,7 +208,8 @@ TEST(ImportReading, DecisionsOnChoicesAndNumbers) {
   EXPECT_EQ(NumberAlternatives(4), "4");
   EXPECT_EQ(NumberAlternatives(-0.25), "-0.25=-0,25");
   EXPECT_EQ(NumberAlternatives(1e-7), "1e-07");
-  ImportedQuestion typed{.name = "т", .kind = QuestionKind::kShortAnswer};
+  ImportedQuestion typed;
+  typed.kind = QuestionKind::kShortAnswer;
   typed.typed = {{"кот*", 1}};
   EXPECT_TRUE(Has(Decide(typed).left_out, "звёздочкой"));
   typed.typed = {{"", 1}};

@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::string_view kSpecial = "~=#{}:";
 
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
 // The position of the first `c` not escaped with a backslash, from `from`.
 std::size_t FindUnescaped(std::string_view text, char c, std::size_t from = 0) {
   for (std::size_t i = from; i < text.size(); ++i) {
@@ -166,10 +160,12 @@ void ReadAnswers(const std::string& body, TextFormat format, ImportedQuestion& q
       q.typed.push_back({Unescaped(item.text), item.weight.value_or(1.0)});
     return;
   }
+  // Several right choices are written as "~" with weights and no "=".
   q.kind = QuestionKind::kChoice;
+  q.single = false;
   for (const Item& item : items) {
     const double fraction = item.weight.value_or(item.mark == '=' ? 1.0 : 0.0);
-    if (item.mark == '~' && fraction > 0) q.single = false;
+    q.single = q.single || item.mark == '=';
     q.choices.push_back({InlineHtmlOf(Unescaped(item.text), format), fraction});
   }
 }
@@ -209,13 +205,6 @@ void ReadQuestion(const std::string& block, ImportedQuestion& q) {
   ReadAnswers(Trimmed(rest.substr(open + 1, close - open - 1)), format, q);
 }
 
-// "$course$/top/Алгебра" names the category "Алгебра".
-std::string CategoryName(std::string path) {
-  for (const char* prefix : {"$course$/", "$system$/", "$module$/", "$cat1$/", "top/"})
-    if (path.starts_with(prefix)) path = path.substr(std::string(prefix).size());
-  return path == "top" ? std::string() : path;
-}
-
 }  // namespace
 
 std::vector<ImportedQuestion> ReadGift(std::string_view text) {
@@ -243,7 +232,7 @@ std::vector<ImportedQuestion> ReadGift(std::string_view text) {
       finish();
     } else if (line.starts_with("$CATEGORY:")) {
       finish();
-      category = CategoryName(Trimmed(std::string_view(line).substr(10)));
+      category = CategoryName(std::string_view(line).substr(10));
     } else {
       if (block.empty()) block_line = line_number;
       block += line + "\n";

@@ -21,9 +21,10 @@ struct Group {
   std::vector<Taken> variants;
 };
 
-std::string Numbered(const char* format, int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, number);
+// q001, q002 …: the variant's files are named after its place in the bank.
+std::string PageStem(int variant) {
+  char name[16];
+  std::snprintf(name, sizeof name, "q%03d", variant);
   return name;
 }
 
@@ -46,7 +47,8 @@ std::string PercentEncoded(const std::string& name) {
     if (std::isalnum(byte) || std::string_view("-._~").find(c) != std::string_view::npos) {
       out += c;
     } else {
-      out += Numbered("%%%02X", byte);
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
     }
   }
   return out;
@@ -128,7 +130,7 @@ ImportedBank PlanBank(const std::vector<ImportedQuestion>& questions, bool by_ca
     int variant = 0;
     for (const Taken& taken : group.variants) {
       ++bank.variants;
-      const std::string stem = Numbered("q%03d", bank.variants);
+      const std::string stem = PageStem(bank.variants);
       AddPage(taken, stem, bank);
       bank.ini += "\n; " + Named(*taken.question) + "\n[" + VariantSection(task, ++variant) +
                   "]\nSortID=" + std::to_string(taken.variant.sort_id) +

@@ -129,6 +129,19 @@ std::string InlineHtmlOf(const std::string& text, TextFormat format) {
   return html;
 }
 
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+std::string CategoryName(std::string_view path) {
+  std::string name = Trimmed(path);
+  for (const std::string_view prefix : {"$course$/", "$system$/", "$module$/", "$cat1$/", "top/"})
+    if (name.starts_with(prefix)) name.erase(0, prefix.size());
+  return name == "top" ? std::string() : name;
+}
+
 std::string NameFromText(const std::string& text) {
   constexpr std::size_t kLetters = 40;
   std::string words;

@@ -22,6 +22,13 @@ std::string HtmlOf(const std::string& text, TextFormat format);
 // The same for a choice, drawn after its number: one paragraph loses its <p>.
 std::string InlineHtmlOf(const std::string& text, TextFormat format);
 
+// The text without blanks and line ends around it.
+std::string Trimmed(std::string_view text);
+
+// A category's name from its path in the file: "$course$/top/Алгебра/Дроби"
+// is "Алгебра/Дроби"; the top category has none.
+std::string CategoryName(std::string_view path);
+
 // A question's name from its text when the author gave none: the words
 // without tags, at most 40 characters.
 std::string NameFromText(const std::string& text);

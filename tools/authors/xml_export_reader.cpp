@@ -52,12 +52,6 @@ Node ReadNode(QXmlStreamReader& xml) {
   return node;
 }
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 TextFormat FormatOf(const Node& node) {
   return TextFormatNamed(node.Attribute("format")).value_or(TextFormat::kAuto);
 }
@@ -162,14 +156,6 @@ void ReadKind(const std::string& type, const Node& node, ImportedQuestion& q) {
   if (type == "numerical") return ReadNumbers(node, q);
   const auto known = UnsupportedKinds().find(type);
   q.unsupported = known != UnsupportedKinds().end() ? known->second : "вопрос типа «" + type + "»";
-}
-
-// "$course$/top/Алгебра/Дроби" names the category "Алгебра/Дроби".
-std::string CategoryName(std::string path) {
-  path = Trimmed(path);
-  for (const char* prefix : {"$course$/", "$system$/", "$module$/", "$cat1$/", "top/"})
-    if (path.starts_with(prefix)) path = path.substr(std::string(prefix).size());
-  return path == "top" ? std::string() : path;
 }
 
 ImportedQuestion QuestionOf(const Node& node, int index, const std::string& category) {
