@@ -227,7 +227,9 @@ TEST(ImportReading, XmlThatIsNotAnExportIsRefusedWithItsLine) {
     EXPECT_TRUE(Has(failure.what(), "строка 3")) << failure.what();
   }
   EXPECT_TRUE(LooksLikeXml("\xEF\xBB\xBF  <?xml version=\"1.0\"?><quiz/>"));
+  EXPECT_TRUE(LooksLikeXml("<quiz></quiz>"));
   EXPECT_FALSE(LooksLikeXml("::Т:: <b>текст</b> {T}"));
+  EXPECT_FALSE(LooksLikeXml("<p>Вопрос без названия</p> {T}"));
 }
 
 TEST(ImportPlan, EachQuestionATaskWithItsPage) {

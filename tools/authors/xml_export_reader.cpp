@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -175,8 +176,9 @@ ImportedQuestion QuestionOf(const Node& node, int index, const std::string& cate
 
 bool LooksLikeXml(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && text[first] == '<';
+  // A GIFT question may well start with an HTML tag, never with these.
+  text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
+  return text.starts_with("<?xml") || text.starts_with("<quiz") || text.starts_with("<!--");
 }
 
 std::vector<ImportedQuestion> ReadXmlExport(std::string_view text) {
