@@ -6,6 +6,7 @@
 #include <map>
 
 #include "authors/answer_rules.h"
+#include "authors/kept_source.h"
 #include "common/cli.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
@@ -15,7 +16,7 @@ namespace kvizor::tool {
 namespace {
 
 // Picture texts and file names are not stored, so they may hold any character.
-enum class Kind { kInteger, kText, kPictureText, kFile, kComputed };
+enum class Kind { kInteger, kText, kPictureText, kFile, kRichText, kComputed };
 
 // The shuffled order has no more places.
 constexpr auto kMaxTasks = static_cast<std::size_t>(kMaxOrderedTasks);
@@ -41,6 +42,7 @@ const std::vector<KeyRule> kTestKeys = {{"PassWord", Kind::kText},
                                         {"FinScore", Kind::kInteger},
                                         {"Instruction", Kind::kFile},
                                         {"Text", Kind::kPictureText},
+                                        {"RichText", Kind::kRichText},
                                         {"Director", Kind::kComputed}};
 const std::vector<KeyRule> kTaskKeys = {{"Choice", Kind::kInteger, 0, 2},
                                         {"Weight", Kind::kInteger},
@@ -51,7 +53,8 @@ const std::vector<KeyRule> kQuesKeys = {
     {"Param1", Kind::kInteger},       {"Param2", Kind::kInteger},
     {"Param3", Kind::kInteger},       {"Census", Kind::kText},
     {"Picture", Kind::kFile},         {"Text", Kind::kPictureText},
-    {"Offset", Kind::kComputed},      {"Length", Kind::kComputed}};
+    {"RichText", Kind::kRichText},    {"Offset", Kind::kComputed},
+    {"Length", Kind::kComputed}};
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -90,7 +93,7 @@ class Checker {
         auto picture = PictureOf(variant, "Picture");
         if (!picture)
           throw Failure(ini_.Where(variant.line) + "у варианта [" + variant.name +
-                        "] нет ни Picture=, ни Text=");
+                        "] нет ни Picture=, ни Text=, ни RichText=");
         out.pictures.back().push_back(*picture);
       }
     }
@@ -167,10 +170,15 @@ class Checker {
     if (rule.kind == Kind::kText && !TryCp1251FromUtf8(entry.value))
       throw Failure(ini_.Where(entry.line) + entry.key +
                     ": текст содержит символы, которых нет в кодировке CP1251");
-    if (rule.kind == Kind::kFile) {
+    if (rule.kind == Kind::kRichText && !StaysInFolder(entry.value))
+      throw Failure(ini_.Where(entry.line) +
+                    "RichText: файл должен лежать в папке банка: " + entry.value);
+    if (rule.kind == Kind::kFile || rule.kind == Kind::kRichText) {
       std::error_code error;
       if (!std::filesystem::is_regular_file(PathOf(entry.value), error))
-        throw Failure(ini_.Where(entry.line) + "нет файла рисунка " + PathOf(entry.value));
+        throw Failure(ini_.Where(entry.line) +
+                      (rule.kind == Kind::kFile ? "нет файла рисунка " : "нет файла RichText ") +
+                      PathOf(entry.value));
     }
   }
 
@@ -261,23 +269,33 @@ class Checker {
     return it == test_->values.end() ? std::string() : Cp1251FromUtf8(it->second.value);
   }
 
+  // At most one of the file key, Text= and RichText= says what the picture is.
   std::optional<PictureSource> PictureOf(const Section& section,
                                          const std::string& file_key) const {
-    auto file = section.values.find(file_key);
-    auto text = section.values.find("Text");
-    if (file != section.values.end() && text != section.values.end())
-      throw Failure(ini_.Where(text->second.line) + "в разделе [" + section.name + "] нужен либо " +
-                    file_key + "=, либо Text=, а не оба");
-    if (file != section.values.end())
-      return PictureSource{PathOf(file->second.value), {}, ini_.Where(file->second.line)};
-    if (text != section.values.end())
-      return PictureSource{{}, text->second.value, ini_.Where(text->second.line)};
-    return std::nullopt;
+    std::vector<const IniEntry*> given;
+    for (const std::string& key : {file_key, std::string("Text"), std::string("RichText")})
+      if (auto it = section.values.find(key); it != section.values.end())
+        given.push_back(&it->second);
+    if (given.size() > 1)
+      throw Failure(ini_.Where(given[1]->line) + "в разделе [" + section.name + "] нужен либо " +
+                    given[0]->key + "=, либо " + given[1]->key + "=, а не оба");
+    if (given.empty()) return std::nullopt;
+    const IniEntry& entry = *given.front();
+    PictureSource picture{.where = ini_.Where(entry.line)};
+    if (entry.key == "Text") {
+      picture.text = entry.value;
+    } else if (entry.key == "RichText") {
+      picture.rich_text = entry.value;
+      picture.folder = folder_;
+    } else {
+      picture.file = PathOf(entry.value);
+    }
+    return picture;
   }
 
   static void EmitSection(const Section& section, BankSource& out) {
     for (const auto& [key, entry] : section.values) {
-      if (key == "Instruction" || key == "Picture" || key == "Text") continue;
+      if (key == "Instruction" || key == "Picture" || key == "Text" || key == "RichText") continue;
       out.header.push_back({section.name, key, Cp1251FromUtf8(entry.value)});
     }
   }

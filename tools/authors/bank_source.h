@@ -11,9 +11,11 @@
 namespace kvizor::tool {
 
 struct PictureSource {
-  std::string file;   // image file to convert, or empty
-  std::string text;   // UTF-8 text to render when there is no file
-  std::string where;  // "bank.ini:12: ", for refusals while converting
+  std::string file;       // image file to convert, or empty
+  std::string text;       // UTF-8 text to render when there is no file
+  std::string where;      // "bank.ini:12: ", for refusals while converting
+  std::string rich_text;  // HTML file to render, named as in bank.ini:
+  std::string folder;     // relative to this folder, as are its images
 };
 
 struct HeaderEntry {

@@ -1,5 +1,6 @@
 #include "authors/picture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
 #include <QFont>
@@ -7,11 +8,21 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "authors/bank_warnings.h"
+#include "authors/kept_source.h"
 #include "common/cli.h"
 #include "common/station_picture.h"
 
@@ -60,9 +71,14 @@ QString Unescape(const std::string& utf8) {
   return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-std::string RenderText(const PictureSource& source) {
+QFont TextFont() {
   QFont font("DejaVu Sans");
   font.setPixelSize(kFontPixels);
+  return font;
+}
+
+std::string RenderText(const PictureSource& source) {
+  const QFont font = TextFont();
   const QString text = Unescape(source.text);
   const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
   const QRect bounds =
@@ -73,6 +89,90 @@ std::string RenderText(const PictureSource& source) {
   painter.setFont(font);
   painter.setPen(QColor(0x20, 0x20, 0x20));
   painter.drawText(QRect(kMargin, kMargin, kTextWidth, bounds.height()), flags, text);
+  painter.end();
+  return BmpBytes(image, source.where);
+}
+
+struct PlacedImage {
+  int position;
+  QTextImageFormat format;
+};
+
+std::vector<PlacedImage> ImagesIn(const QTextDocument& document) {
+  std::vector<PlacedImage> images;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (const QTextFragment fragment = it.fragment(); fragment.charFormat().isImageFormat())
+        for (int i = 0; i < fragment.length(); ++i)
+          images.push_back({fragment.position() + i, fragment.charFormat().toImageFormat()});
+  return images;
+}
+
+// Only files inside the bank's folder: the bank keeps its sources, and a
+// name climbing out of the folder could not be unpacked back into one.
+QImage LoadImage(const PictureSource& source, const QString& name) {
+  const std::string file = name.toStdString();
+  if (!StaysInFolder(file))
+    throw Failure(source.where + "изображение «" + file + "» должно быть файлом в папке банка");
+  const std::string path = (std::filesystem::path(source.folder) / file).string();
+  QFile stream(QString::fromStdString(path));
+  if (!stream.open(QIODevice::ReadOnly))
+    throw Failure(source.where + "нет файла изображения " + path);
+  QImage image;
+  if (!image.loadFromData(stream.readAll()))
+    throw Failure(source.where + "файл изображения не читается как изображение: " + path);
+  return image;
+}
+
+// Each image comes from the folder, and one wider than the text is drawn
+// scaled down to the text's width, its proportions kept.
+void PlaceImages(QTextDocument& document, const PictureSource& source) {
+  QTextCursor cursor(&document);
+  for (PlacedImage& placed : ImagesIn(document)) {
+    const QImage image = LoadImage(source, placed.format.name());
+    document.addResource(QTextDocument::ImageResource, QUrl(placed.format.name()), image);
+    double width = placed.format.width() > 0 ? placed.format.width() : image.width();
+    double height = placed.format.height() > 0
+                        ? placed.format.height()
+                        : image.height() * width / std::max(1, image.width());
+    if (width > kTextWidth) {
+      height = height * kTextWidth / width;
+      width = kTextWidth;
+    }
+    placed.format.setWidth(width);
+    placed.format.setHeight(height);
+    cursor.setPosition(placed.position);
+    cursor.setPosition(placed.position + 1, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(placed.format);
+  }
+}
+
+std::string ReadHtml(const PictureSource& source) {
+  const std::string path = (std::filesystem::path(source.folder) / source.rich_text).string();
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly))
+    throw Failure(source.where + "не могу открыть файл RichText " + path);
+  const QByteArray bytes = file.readAll();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The same width, margins, font and colour as a plain text.
+std::string RenderRichText(const PictureSource& source) {
+  const std::string html = ReadHtml(source);
+  QTextDocument document;
+  document.setDefaultFont(TextFont());
+  document.setDocumentMargin(0);
+  document.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+  PlaceImages(document, source);
+  document.setTextWidth(kTextWidth);
+  const int height = static_cast<int>(std::ceil(document.size().height()));
+  QImage image(kTextWidth + 2 * kMargin, height + 2 * kMargin, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.translate(kMargin, kMargin);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.palette.setColor(QPalette::Text, QColor(0x20, 0x20, 0x20));
+  document.documentLayout()->draw(&painter, context);
   painter.end();
   return BmpBytes(image, source.where);
 }
@@ -102,7 +202,7 @@ std::string ConvertFile(const PictureSource& source) {
 BitmapMaker::BitmapMaker() = default;
 BitmapMaker::~BitmapMaker() = default;
 
-std::string BitmapMaker::BitmapOf(const PictureSource& source) {
+void BitmapMaker::StartApplication() {
   if (!app_ && !QGuiApplication::instance()) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
@@ -112,13 +212,33 @@ std::string BitmapMaker::BitmapOf(const PictureSource& source) {
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QGuiApplication>(argc, argv);
   }
-  std::string bitmap = source.file.empty() ? RenderText(source) : ConvertFile(source);
+}
+
+std::vector<std::string> BitmapMaker::ImagesOf(const PictureSource& source) {
+  StartApplication();
+  const std::string html = ReadHtml(source);
+  QTextDocument document;
+  document.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+  std::vector<std::string> names;
+  for (const PlacedImage& placed : ImagesIn(document)) {
+    const std::string name = placed.format.name().toStdString();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+std::string BitmapMaker::BitmapOf(const PictureSource& source) {
+  StartApplication();
+  const bool drawn = source.file.empty();
+  std::string bitmap = !drawn                     ? ConvertFile(source)
+                       : source.rich_text.empty() ? RenderText(source)
+                                                  : RenderRichText(source);
   const StationView view = ViewBitmapAsStation(bitmap);
   if (!view.problem.empty())
     throw Failure(source.where + "станция не покажет этот рисунок: " + view.problem);
   // The drawn width of a text is the tool's own; only a text too long for
   // the view is the author's to shorten.
-  const int width = source.file.empty() ? kViewWidth : view.width;
+  const int width = drawn ? kViewWidth : view.width;
   WarnIfBeyondView(QSize(width, view.height), source.where);
   return bitmap;
 }

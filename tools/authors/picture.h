@@ -3,6 +3,7 @@
 // the only picture format the station shows.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "authors/bank_source.h"
 
@@ -26,8 +27,12 @@ class BitmapMaker {
   // with the source's place when the image cannot be read or the station
   // would not show the bitmap.
   std::string BitmapOf(const PictureSource& source);
+  // The image files a RichText= source draws, each once, as its HTML names them.
+  std::vector<std::string> ImagesOf(const PictureSource& source);
 
  private:
+  void StartApplication();
+
   std::unique_ptr<QGuiApplication> app_;
 };
 
