@@ -1,6 +1,5 @@
 #include "authors/gift_reader.h"
 
-#include <charconv>
 #include <optional>
 
 #include "authors/question_html.h"
@@ -43,15 +42,6 @@ std::string Unescaped(std::string_view text) {
   return out;
 }
 
-std::optional<double> Number(std::string_view text) {
-  const std::string trimmed = Trimmed(text);
-  double value = 0.0;
-  const char* end = trimmed.data() + trimmed.size();
-  const auto [ptr, error] = std::from_chars(trimmed.data(), end, value);
-  if (trimmed.empty() || error != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 // One answer of the braces: its mark ('=' or '~', 0 for none), its weight
 // when written as %n%, and its text without feedback.
 struct Item {
@@ -78,7 +68,8 @@ std::vector<Item> Items(std::string_view body) {
     if (rest.size() > 2 && rest[0] == '%') {
       const std::size_t close = rest.find('%', 1);
       if (close != std::string_view::npos) {
-        if (const auto weight = Number(rest.substr(1, close - 1))) item.weight = *weight / 100.0;
+        if (const auto weight = DecimalNumber(rest.substr(1, close - 1)))
+          item.weight = *weight / 100.0;
         rest.remove_prefix(close + 1);
       }
     }
@@ -93,16 +84,16 @@ std::vector<Item> Items(std::string_view body) {
 std::optional<NumberAnswer> NumberOf(const std::string& text, double fraction) {
   const std::size_t range = text.find("..");
   if (range != std::string::npos) {
-    const auto low = Number(std::string_view(text).substr(0, range));
-    const auto high = Number(std::string_view(text).substr(range + 2));
+    const auto low = DecimalNumber(std::string_view(text).substr(0, range));
+    const auto high = DecimalNumber(std::string_view(text).substr(range + 2));
     if (!low || !high || *high < *low) return std::nullopt;
     return NumberAnswer{(*low + *high) / 2, (*high - *low) / 2, fraction};
   }
   const std::size_t colon = FindUnescaped(text, ':');
-  const auto value = Number(std::string_view(text).substr(0, colon));
+  const auto value = DecimalNumber(std::string_view(text).substr(0, colon));
   if (!value) return std::nullopt;
   if (colon == std::string::npos) return NumberAnswer{*value, 0.0, fraction};
-  const auto tolerance = Number(std::string_view(text).substr(colon + 1));
+  const auto tolerance = DecimalNumber(std::string_view(text).substr(colon + 1));
   if (!tolerance) return std::nullopt;
   return NumberAnswer{*value, *tolerance < 0 ? -*tolerance : *tolerance, fraction};
 }

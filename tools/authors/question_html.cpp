@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <vector>
 
 #include "common/html_text.h"
@@ -133,6 +134,16 @@ std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+std::optional<double> DecimalNumber(std::string_view text) {
+  std::string number = Trimmed(text);
+  std::replace(number.begin(), number.end(), ',', '.');
+  double value = 0.0;
+  const char* end = number.data() + number.size();
+  const auto [stop, error] = std::from_chars(number.data(), end, value);
+  if (number.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 std::string CategoryName(std::string_view path) {

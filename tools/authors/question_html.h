@@ -25,6 +25,9 @@ std::string InlineHtmlOf(const std::string& text, TextFormat format);
 // The text without blanks and line ends around it.
 std::string Trimmed(std::string_view text);
 
+// A decimal number with a point or a comma, blanks around it allowed.
+std::optional<double> DecimalNumber(std::string_view text);
+
 // A category's name from its path in the file: "$course$/top/Алгебра/Дроби"
 // is "Алгебра/Дроби"; the top category has none.
 std::string CategoryName(std::string_view path);

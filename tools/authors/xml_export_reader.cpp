@@ -65,21 +65,8 @@ void CollectImages(const Node& node, std::vector<EmbeddedImage>& images) {
   for (const Node& child : node.children) CollectImages(child, images);
 }
 
-std::optional<double> Number(std::string text) {
-  text = Trimmed(text);
-  for (char& c : text)
-    if (c == ',') c = '.';
-  try {
-    std::size_t used = 0;
-    const double value = std::stod(text, &used);
-    if (used == text.size()) return value;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
-
 double FractionOf(const Node& answer) {
-  return Number(answer.Attribute("fraction")).value_or(0.0) / 100.0;
+  return DecimalNumber(answer.Attribute("fraction")).value_or(0.0) / 100.0;
 }
 
 std::vector<const Node*> Answers(const Node& question) {
@@ -108,13 +95,13 @@ void ReadNumbers(const Node& node, ImportedQuestion& q) {
   for (const Node* answer : Answers(node)) {
     const std::string text = Trimmed(answer->ChildText("text"));
     if (text == "*") continue;  // "any other answer", never the key
-    const auto value = Number(text);
+    const auto value = DecimalNumber(text);
     if (!value) {
       q.kind = QuestionKind::kUnsupported;
       q.unsupported = "числовой ответ не читается: " + text;
       return;
     }
-    const double tolerance = Number(answer->ChildText("tolerance")).value_or(0.0);
+    const double tolerance = DecimalNumber(answer->ChildText("tolerance")).value_or(0.0);
     q.numbers.push_back({*value, tolerance < 0 ? -tolerance : tolerance, FractionOf(*answer)});
   }
 }
