@@ -100,6 +100,8 @@ TEST(ImportReading, XmlExportQuestionsAsTheStationAsksThem) {
                       {"Путь", "вопрос 13, строка 88", -1, 0, "вычисляемый"},
                       {"Перетащите", "вопрос 14, строка 92", -1, 0, "перетаскивание"},
                       {"Вступление", "вопрос 15, строка 96", -1, 0, "описание"},
+                      {"Внешний рисунок", "вопрос 16, строка 100", -1, 0,
+                       "рисунок «https://example.org/a.png» не вложен в файл"},
                   });
 }
 
@@ -219,6 +221,25 @@ TEST(ImportReading, DecisionsOnChoicesAndNumbers) {
   EXPECT_TRUE(Has(Decide(typed).left_out, "нет полностью верного"));
 }
 
+TEST(ImportReading, ImageSourcesAndTheFilesTheyName) {
+  EXPECT_EQ(ImageSources("<p><img alt=\"a\" src=\"x.png\"><IMG><img src='y z.gif' /></p>"),
+            (std::vector<std::string>{"x.png", "y z.gif"}));
+  EXPECT_EQ(EmbeddedName("@@PLUGINFILE@@/%D0%BB%D0%B8%D1%81%D1%82%201.png"), "лист 1.png");
+  EXPECT_EQ(EmbeddedName("@@PLUGINFILE@@/100%.png"), "100%.png");
+  EXPECT_EQ(EmbeddedName("https://example.org/a.png"), "");
+  ImportedQuestion q;
+  q.kind = QuestionKind::kTrueFalse;
+  q.html = "<img src=\"@@PLUGINFILE@@/a.png\"> <img src='@@PLUGINFILE@@/b%20c.png'>";
+  q.images = {{"a.png", "A"}, {"b c.png", "B"}};
+  const ImportedBank bank = PlanBank({q}, false, "");
+  ASSERT_EQ(bank.files.size(), 3u);
+  EXPECT_TRUE(Has(bank.files[2].bytes, "<img src=\"q001_1.png\"> <img src='q001_2.png'>"))
+      << bank.files[2].bytes;
+  q.images.pop_back();
+  EXPECT_TRUE(Has(Decide(q).left_out, "«@@PLUGINFILE@@/b%20c.png» не вложен"))
+      << Decide(q).left_out;
+}
+
 TEST(ImportReading, XmlThatIsNotAnExportIsRefusedWithItsLine) {
   EXPECT_THROW(ReadXmlExport("<html></html>"), Failure);
   try {
@@ -237,7 +258,7 @@ TEST(ImportPlan, EachQuestionATaskWithItsPage) {
   const ImportedBank bank = PlanBank(ReadXmlExport(Fixture("questions.xml")), false, "Биология");
   EXPECT_EQ(bank.tasks, 5);
   EXPECT_EQ(bank.variants, 5);
-  EXPECT_EQ(bank.left_out.size(), 10u);
+  EXPECT_EQ(bank.left_out.size(), 11u);
   EXPECT_EQ(bank.left_out[0],
             "«Формула воды» (вопрос 5, строка 41): ответ проверяется с учётом "
             "регистра букв, а станция регистр не различает");

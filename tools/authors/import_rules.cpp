@@ -159,6 +159,27 @@ Decision ByKind(const ImportedQuestion& q) {
   return LeftOut(q.unsupported);
 }
 
+// The first image the variant's page shows that the file does not carry.
+std::optional<std::string> ForeignImage(const ImportedQuestion& q, const BankVariant& variant) {
+  std::vector<std::string> pages = variant.lines;
+  pages.push_back(q.html);
+  for (const std::string& page : pages)
+    for (const std::string& source : ImageSources(page)) {
+      const std::string name = EmbeddedName(source);
+      if (std::none_of(q.images.begin(), q.images.end(),
+                       [&](const EmbeddedImage& image) { return image.name == name; }))
+        return source;
+    }
+  return std::nullopt;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 bool HasTex(const std::string& html) {
   const std::size_t dollars = html.find("$$");
   return (dollars != std::string::npos && html.find("$$", dollars + 2) != std::string::npos) ||
@@ -166,6 +187,37 @@ bool HasTex(const std::string& html) {
 }
 
 }  // namespace
+
+std::vector<std::string> ImageSources(const std::string& html) {
+  std::vector<std::string> sources;
+  for (std::size_t at = html.find("<img"); at != std::string::npos;
+       at = html.find("<img", at + 4)) {
+    const std::string tag = html.substr(at, html.find('>', at) - at);
+    const std::size_t src = tag.find("src=");
+    if (src == std::string::npos || src + 5 > tag.size()) continue;
+    const char quote = tag[src + 4];
+    if (quote != '"' && quote != '\'') continue;
+    const std::size_t start = src + 5;
+    sources.push_back(tag.substr(start, tag.find(quote, start) - start));
+  }
+  return sources;
+}
+
+std::string EmbeddedName(const std::string& source) {
+  constexpr std::string_view kEmbedded = "@@PLUGINFILE@@/";
+  if (!source.starts_with(kEmbedded)) return {};
+  std::string name;
+  for (std::size_t i = kEmbedded.size(); i < source.size(); ++i) {
+    if (source[i] == '%' && i + 2 < source.size() && HexDigit(source[i + 1]) >= 0 &&
+        HexDigit(source[i + 2]) >= 0) {
+      name += static_cast<char>(HexDigit(source[i + 1]) * 16 + HexDigit(source[i + 2]));
+      i += 2;
+    } else {
+      name += source[i];
+    }
+  }
+  return name;
+}
 
 std::string NumberAlternatives(double value) {
   char text[64];
@@ -187,6 +239,8 @@ Decision Decide(const ImportedQuestion& question) {
     if (static_cast<unsigned char>(c) < 0x20) return LeftOut("в ответе управляющий символ");
   if (const auto problem = AnswerProblem(*key, variant.sort_id, variant.type_id))
     return LeftOut(*problem);
+  if (const auto source = ForeignImage(question, variant))
+    return LeftOut("рисунок «" + *source + "» не вложен в файл, показать его нечем");
   bool tex = HasTex(question.html);
   for (const std::string& line : variant.lines) tex = tex || HasTex(line);
   if (tex) variant.warnings.push_back("формула в записи TeX не рисуется и показана своей записью");

@@ -25,6 +25,12 @@ struct Decision {
 
 Decision Decide(const ImportedQuestion& question);
 
+// The src of each <img> in the HTML, as written.
+std::vector<std::string> ImageSources(const std::string& html);
+// The name of the embedded file an image source ("@@PLUGINFILE@@/leaf%20one.png")
+// refers to ("leaf one.png"), or "" for a source outside the file.
+std::string EmbeddedName(const std::string& source);
+
 // A number as the station's key lists it: the shortest exact form with a
 // point, and with a comma when it has a fraction.
 std::string NumberAlternatives(double value);

@@ -38,39 +38,25 @@ std::string Extension(const std::string& name) {
   return extension.empty() ? "png" : extension;
 }
 
-// As the export writes a file name inside a link: %XX for all but letters,
-// digits and "-._~".
-std::string PercentEncoded(const std::string& name) {
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || std::string_view("-._~").find(c) != std::string_view::npos) {
-      out += c;
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-    }
-  }
-  return out;
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
-// The variant's HTML and its images, named after the file `stem`.
+// The variant's HTML and its images, named after the file `stem`; every
+// image it shows is embedded (the decision saw to that).
 void AddPage(const Taken& taken, const std::string& stem, ImportedBank& bank) {
   std::string body = taken.question->html;
   for (const std::string& line : taken.variant.lines) body += "\n<p>" + line + "</p>";
-  int index = 0;
-  for (const EmbeddedImage& image : taken.question->images) {
-    const std::string file = stem + "_" + std::to_string(++index) + "." + Extension(image.name);
-    for (const std::string& written : {image.name, PercentEncoded(image.name)}) {
-      ReplaceAll(body, "@@PLUGINFILE@@/" + written, file);
-    }
-    bank.files.push_back({file, image.bytes});
+  const std::vector<EmbeddedImage>& images = taken.question->images;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const std::string file = stem + "_" + std::to_string(i + 1) + "." + Extension(images[i].name);
+    for (const std::string& source : ImageSources(body))
+      if (EmbeddedName(source) == images[i].name)
+        for (const std::string quote : {"\"", "'"})
+          ReplaceAll(body, quote + source + quote, quote + file + quote);
+    bank.files.push_back({file, images[i].bytes});
   }
   bank.files.push_back(
       {stem + ".html", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n" +
