@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "authors/import_rules.h"
-#include "common/html_text.h"
+#include "authors/question_html.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
 
@@ -38,12 +38,6 @@ std::string Extension(const std::string& name) {
   return extension.empty() ? "png" : extension;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 // The variant's HTML and its images, named after the file `stem`; every
 // image it shows is embedded (the decision saw to that).
 void AddPage(const Taken& taken, const std::string& stem, ImportedBank& bank) {
@@ -55,7 +49,7 @@ void AddPage(const Taken& taken, const std::string& stem, ImportedBank& bank) {
     for (const std::string& source : ImageSources(body))
       if (EmbeddedName(source) == images[i].name)
         for (const std::string quote : {"\"", "'"})
-          ReplaceAll(body, quote + source + quote, quote + file + quote);
+          body = Replaced(body, quote + source + quote, quote + file + quote);
     bank.files.push_back({file, images[i].bytes});
   }
   bank.files.push_back(

@@ -30,13 +30,6 @@ std::vector<std::string> Paragraphs(const std::string& text) {
   return paragraphs;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 // Paragraphs of lines broken where the author broke them.
 std::string BrokenParagraphs(const std::string& text, bool escape) {
   std::string html;
@@ -128,6 +121,13 @@ std::string InlineHtmlOf(const std::string& text, TextFormat format) {
   if (html.starts_with("<p>") && html.ends_with("</p>") && html.find("<p>", 3) == std::string::npos)
     html = html.substr(3, html.size() - 7);
   return html;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
 }
 
 std::string Trimmed(std::string_view text) {

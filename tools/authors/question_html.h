@@ -22,6 +22,9 @@ std::string HtmlOf(const std::string& text, TextFormat format);
 // The same for a choice, drawn after its number: one paragraph loses its <p>.
 std::string InlineHtmlOf(const std::string& text, TextFormat format);
 
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+
 // The text without blanks and line ends around it.
 std::string Trimmed(std::string_view text);
 
