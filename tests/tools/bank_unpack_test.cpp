@@ -152,20 +152,31 @@ INSTANTIATE_TEST_SUITE_P(Banks, BankUnpack,
                            return std::string(test.param.name);
                          });
 
-// bank.ini cannot hold a line break or blanks at a value's ends: the value
-// is written without them, the organiser is told, and the source still builds.
-TEST(BankUnpackValues, ThoseBankIniCannotHoldAreToldAndStillBuild) {
+struct Entry {
+  std::string section, key, value;
+};
+
+// A bank of one task with one variant and its picture, by the tests' own
+// writer, with `extra` header entries.
+std::string OneTaskBank(const std::vector<Entry>& extra) {
   BankFileBuilder builder;
   builder.password = "pw";
   builder.header.WriteString("Bank", "Subject", "1");
-  builder.header.WriteString("Bank", "Comment", "first\nsecond ");
   builder.header.WriteString("Bank", "Counter", "1");
   builder.header.WriteString("Test", "PassWord", "pw");
   builder.header.WriteString("Task_001", "Number", "1");
   builder.header.WriteString("Ques_001_001", "Answer", "1");
+  for (const Entry& entry : extra)
+    builder.header.WriteString(entry.section, entry.key, entry.value);
   builder.AddVariantPicture(1, 1, Compressed(BuildBitmap({.width = 1, .height = 1, .rows = {0}})));
+  return builder.Bytes();
+}
+
+// bank.ini cannot hold a line break or blanks at a value's ends: the value
+// is written without them, the organiser is told, and the source still builds.
+TEST(BankUnpackValues, ThoseBankIniCannotHoldAreToldAndStillBuild) {
   ScratchDir folder;
-  folder.WriteFile("b.tst", builder.Bytes());
+  folder.WriteFile("b.tst", OneTaskBank({{"Bank", "Comment", "first\nsecond "}}));
   const ToolRun unpack =
       RunTool({"bank-unpack", folder.Path("b.tst"), "--password", "pw", folder.Path("src")});
   ASSERT_EQ(unpack.code, 0) << unpack.err;
@@ -177,6 +188,106 @@ TEST(BankUnpackValues, ThoseBankIniCannotHoldAreToldAndStillBuild) {
   TBank bank;
   ASSERT_TRUE(bank.Load(folder.Path("again.tst"), "pw"));
   EXPECT_EQ(bank.Comment, "first second");
+}
+
+std::string Filled(int width, int height, std::uint32_t colour) {
+  return BuildBitmap(
+      {.width = width,
+       .height = height,
+       .rows = std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, colour)});
+}
+
+// A drawn picture comes back as the text or HTML it was drawn from, so the
+// wording stays editable; a picture file comes back as a bitmap.
+TEST(BankUnpackSources, TextAndRichTextComeBackAsTheAuthorWroteThem) {
+  ScratchDir folder;
+  const std::string text_line = "Text=Инструкция: 50 % ∑\\nвторая строка\n";
+  folder.WriteFile("src/bank.ini", "[Bank]\nSubject=1\n[Test]\nPassWord=ab\n" + text_line +
+                                       "[Task_001]\n[Ques_001_001]\nAnswer=1\nRichText=task.html\n"
+                                       "[Ques_001_002]\nAnswer=2\nPicture=p.bmp\n");
+  const std::string html =
+      "<p>Какого цвета квадрат? ∑ 100%</p>\r\n<img src=\"img/red.bmp\"> "
+      "<img src=\"img/red.bmp\">\n<p><img src=\"blue.bmp\"></p>";
+  folder.WriteFile("src/task.html", html);
+  const std::string red = folder.WriteFile("src/img/red.bmp", Filled(30, 20, 0xFF0000));
+  const std::string blue = folder.WriteFile("src/blue.bmp", Filled(10, 10, 0x0000FF));
+  folder.WriteFile("src/p.bmp", Filled(3, 2, 0x00FF00));
+  const std::string original = folder.Path("original.tst");
+  ASSERT_EQ(RunTool({"bank-build", folder.Path("src"), original}).code, 0);
+
+  const ToolRun unpack = RunTool({"bank-unpack", original, "--password", "ab", folder.Path("out")});
+  ASSERT_EQ(unpack.code, 0) << unpack.err;
+  EXPECT_EQ(unpack.err, "");
+  const std::string ini = folder.ReadFile("out/bank.ini");
+  for (const std::string& line :
+       {text_line, std::string("RichText=task.html\n"), std::string("Picture=ques_001_002.bmp\n")})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+  EXPECT_EQ(ini.find("Source"), std::string::npos) << ini;
+  EXPECT_EQ(folder.ReadFile("out/task.html"), html);
+  EXPECT_EQ(folder.ReadFile("out/img/red.bmp"), ReadWholeFile(red));
+  EXPECT_EQ(folder.ReadFile("out/blue.bmp"), ReadWholeFile(blue));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("out/instruction.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("out/ques_001_001.bmp")));
+
+  const std::string again = folder.Path("again.tst");
+  const ToolRun rebuild = RunTool({"bank-build", folder.Path("out"), again});
+  ASSERT_EQ(rebuild.code, 0) << rebuild.err << ini;
+  EXPECT_EQ(HeaderEntries(again, "ab"), HeaderEntries(original, "ab"));
+  const std::vector<std::string> pictures = Pictures(original, "ab");
+  EXPECT_EQ(Pictures(again, "ab"), pictures);
+
+  // The author edits the wording and rebuilds: only that picture changes.
+  folder.WriteFile("out/task.html", "<p>Другой вопрос</p><img src=\"img/red.bmp\">");
+  const std::string edited = folder.Path("edited.tst");
+  ASSERT_EQ(RunTool({"bank-build", folder.Path("out"), edited}).code, 0);
+  const std::vector<std::string> changed = Pictures(edited, "ab");
+  ASSERT_EQ(changed.size(), pictures.size());
+  EXPECT_EQ(changed[0], pictures[0]);
+  EXPECT_NE(changed[1], pictures[1]);
+  EXPECT_EQ(changed[2], pictures[2]);
+}
+
+// Kept sources a bank cannot be trusted with are passed over with a warning:
+// the variant comes back as its picture and nothing lands outside the folder.
+TEST(BankUnpackSources, UntrustworthySourcesFallBackToThePicture) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"HTML named outside the folder",
+       {{"SourceRichText", "../escaped.html"}, {"SourceHtml", "x"}},
+       "вне папки банка"},
+      {"an image named by an absolute path",
+       {{"SourceRichText", "a.html"},
+        {"SourceHtml", "x"},
+        {"SourceImage1", "/tmp/escaped.png"},
+        {"SourceImageData1", "TWFu"}},
+       "вне папки банка"},
+      {"HTML named bank.ini", {{"SourceRichText", "BANK.INI"}, {"SourceHtml", "x"}}, "bank.ini"},
+      {"a damaged text", {{"SourceText", "50%"}}, "испорченное значение"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Entry> entries;
+    for (const auto& [key, value] : c.entries) entries.push_back({"Ques_001_001", key, value});
+    ScratchDir folder;
+    folder.WriteFile("b.tst", OneTaskBank(entries));
+    const ToolRun unpack =
+        RunTool({"bank-unpack", folder.Path("b.tst"), "--password", "pw", folder.Path("in/src")});
+    ASSERT_EQ(unpack.code, 0) << unpack.err;
+    EXPECT_NE(unpack.err.find(c.warning), std::string::npos) << unpack.err;
+    EXPECT_NE(unpack.err.find("вместо исходника будет рисунок"), std::string::npos) << unpack.err;
+    const std::string ini = folder.ReadFile("in/src/bank.ini");
+    EXPECT_NE(ini.find("Picture=ques_001_001.bmp"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Source"), std::string::npos) << ini;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("in/escaped.html")));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/escaped.png"));
+    const ToolRun rebuild =
+        RunTool({"bank-build", folder.Path("in/src"), folder.Path("again.tst")});
+    EXPECT_EQ(rebuild.code, 0) << rebuild.err << ini;
+  }
 }
 
 TEST(BankUnpackRefusal, KeepsAnExistingSourceAndNamesAWrongPassword) {

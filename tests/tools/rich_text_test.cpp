@@ -184,5 +184,24 @@ TEST(BankBuildRichText, RefusesWhatItCannotDrawWithItsPlace) {
   }
 }
 
+// The header keeps each image's bytes; noise does not compress, so these
+// outgrow the 1 MiB the station reads, and the author is told which to shrink.
+TEST(BankBuildRichText, SourcesBeyondTheHeaderLimitAreNamed) {
+  std::vector<std::uint32_t> noise(700 * 640);
+  std::uint32_t state = 12345;
+  for (std::uint32_t& pixel : noise) pixel = (state = state * 1103515245u + 12345u) >> 8;
+  ScratchDir folder;
+  folder.WriteFile("src/bank.ini", kHead +
+                                       "[Task_001]\n[Ques_001_001]\nAnswer=1\n"
+                                       "RichText=t.html\n");
+  folder.WriteFile("src/t.html", "<p>Шум</p><img src=\"img/noise.bmp\">");
+  folder.WriteFile("src/img/noise.bmp", BuildBitmap({.width = 700, .height = 640, .rows = noise}));
+  const ToolRun run = RunTool({"bank-build", folder.Path("src"), folder.Path("b.tst")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("больше 1 МБ"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[Ques_001_001] img/noise.bmp"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("b.tst")));
+}
+
 }  // namespace
 }  // namespace kvizor::testing

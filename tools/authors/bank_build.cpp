@@ -1,6 +1,7 @@
 // bank-build: a test bank file from a folder with bank.ini and pictures.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "authors/bank_source.h"
 #include "authors/bank_warnings.h"
+#include "authors/kept_source.h"
 #include "authors/picture.h"
 #include "common/cli.h"
 #include "common/commands.h"
@@ -33,6 +35,60 @@ std::string PackedPicture(BitmapMaker& maker, const PictureSource& source) {
   return Compressed(maker.BitmapOf(source), source.where);
 }
 
+std::string ReadFile(const std::filesystem::path& path, const std::string& where) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.good() && !file.eof()) throw Failure(where + "не могу прочитать файл " + path.string());
+  return bytes;
+}
+
+// A drawn picture keeps its source in the header; a picture file needs none.
+std::optional<KeptSource> SourceOf(BitmapMaker& maker, const PictureSource& picture) {
+  if (!picture.file.empty()) return std::nullopt;
+  KeptSource kept{.text = picture.text, .rich_text = picture.rich_text};
+  if (picture.rich_text.empty()) return kept;
+  const std::filesystem::path folder = picture.folder;
+  kept.html = ReadFile(folder / picture.rich_text, picture.where);
+  for (const std::string& image : maker.ImagesOf(picture))
+    kept.images.emplace_back(image, ReadFile(folder / image, picture.where));
+  return kept;
+}
+
+// What each kept source adds to the header, for a refusal that names what
+// to shrink.
+struct SourceSize {
+  std::string what;
+  std::size_t bytes;
+};
+
+void KeepSource(BitmapMaker& maker, const PictureSource& picture, const std::string& section,
+                TManual& header, std::vector<SourceSize>& sizes) {
+  const auto kept = SourceOf(maker, picture);
+  if (!kept) return;
+  for (const HeaderEntry& entry : KeptSourceEntries(section, *kept))
+    header.WriteString(entry.section, entry.key, entry.value);
+  const std::string place = "[" + section + "] ";
+  if (kept->rich_text.empty()) {
+    sizes.push_back({place + "Text=", EscapedText(kept->text).size()});
+    return;
+  }
+  sizes.push_back({place + kept->rich_text, EscapedText(kept->html).size()});
+  for (const auto& [name, bytes] : kept->images)
+    sizes.push_back({place + name, Base64(bytes).size()});
+}
+
+std::string TooLargeWithSources(std::vector<SourceSize> sizes) {
+  std::sort(sizes.begin(), sizes.end(),
+            [](const SourceSize& a, const SourceSize& b) { return a.bytes > b.bytes; });
+  std::string message =
+      "Заголовок банка после сжатия больше 1 МБ: больше всего места в нём занимают исходники "
+      "рисунков (Text=, RichText= и их изображения). Уменьшите самые большие:";
+  for (std::size_t i = 0; i < sizes.size() && i < 5; ++i)
+    message +=
+        "\n  " + sizes[i].what + " — " + std::to_string((sizes[i].bytes + 1023) / 1024) + " КБ";
+  return message;
+}
+
 std::string LittleEndian32(std::uint32_t value) {
   std::string bytes(4, '\0');
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -54,12 +110,15 @@ std::string BankBytes(const BankSource& source, const std::string& password) {
   for (const HeaderEntry& entry : source.header)
     header.WriteString(entry.section, entry.key, entry.value);
   BitmapMaker maker;
+  std::vector<SourceSize> sizes;
   std::string body = source.instruction ? PackedPicture(maker, *source.instruction) : std::string();
+  if (source.instruction) KeepSource(maker, *source.instruction, "Test", header, sizes);
   header.WriteInteger("Test", "Director", static_cast<std::int32_t>(body.size()));
   for (std::size_t t = 0; t < source.pictures.size(); ++t) {
     for (std::size_t v = 0; v < source.pictures[t].size(); ++v) {
       const std::string picture = PackedPicture(maker, source.pictures[t][v]);
       const std::string section = VariantSection(static_cast<int>(t + 1), static_cast<int>(v + 1));
+      KeepSource(maker, source.pictures[t][v], section, header, sizes);
       header.WriteInteger(section, "Offset", static_cast<std::int32_t>(body.size()));
       header.WriteInteger(section, "Length", static_cast<std::int32_t>(picture.size()));
       body += picture;
@@ -69,10 +128,15 @@ std::string BankBytes(const BankSource& source, const std::string& password) {
   TMemoryStream serialised;
   header.SaveToStream(serialised);
   // The station refuses headers beyond this, whatever they compress to.
-  if (serialised.Size() > kMaxHeaderBytes) throw Failure("Заголовок банка больше 16 МБ");
-  std::string block = Compressed(serialised.bytes, "заголовок");
-  if (block.size() > static_cast<std::size_t>(kMaxBankHeader))
-    throw Failure("Заголовок банка после сжатия больше 1 МБ");
+  const bool too_large = serialised.Size() > kMaxHeaderBytes;
+  std::string block = too_large ? std::string() : Compressed(serialised.bytes, "заголовок");
+  if (too_large || block.size() > static_cast<std::size_t>(kMaxBankHeader)) {
+    std::size_t kept = 0;
+    for (const SourceSize& size : sizes) kept += size.bytes;
+    if (kept * 2 > serialised.bytes.size()) throw Failure(TooLargeWithSources(std::move(sizes)));
+    throw Failure(too_large ? "Заголовок банка больше 16 МБ"
+                            : "Заголовок банка после сжатия больше 1 МБ");
+  }
   if (!MaskBlock(block.data(), static_cast<std::int64_t>(block.size()), password, 0))
     throw Failure("Не могу вычислить ключ маски заголовка");
   return LittleEndian32(static_cast<std::uint32_t>(block.size())) + block + body;

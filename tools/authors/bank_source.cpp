@@ -6,7 +6,6 @@
 #include <map>
 
 #include "authors/answer_rules.h"
-#include "authors/kept_source.h"
 #include "common/cli.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
@@ -313,6 +312,18 @@ class Checker {
 
 BankSource CheckBankSource(const IniSource& ini, const std::string& folder) {
   return Checker(ini, folder).Run();
+}
+
+bool StaysInFolder(std::string_view name) {
+  const std::filesystem::path path(name);
+  if (name.empty() || !path.is_relative() || !IsUtf8(name) ||
+      name.find_first_of(":\\") != std::string_view::npos)
+    return false;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  for (const auto& part : path)
+    if (part == ".." || part == ".") return false;
+  return true;
 }
 
 }  // namespace kvizor::tool

@@ -4,6 +4,7 @@
 // Length are left to the builder, which knows the picture sizes.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authors/ini_source.h"
@@ -11,11 +12,11 @@
 namespace kvizor::tool {
 
 struct PictureSource {
-  std::string file;       // image file to convert, or empty
-  std::string text;       // UTF-8 text to render when there is no file
-  std::string where;      // "bank.ini:12: ", for refusals while converting
-  std::string rich_text;  // HTML file to render, named as in bank.ini:
-  std::string folder;     // relative to this folder, as are its images
+  std::string file{};       // image file to convert, or empty
+  std::string text{};       // UTF-8 text to render when there is no file
+  std::string where{};      // "bank.ini:12: ", for refusals while converting
+  std::string rich_text{};  // HTML file to render, named as in bank.ini:
+  std::string folder{};     // relative to this folder, as are its images
 };
 
 struct HeaderEntry {
@@ -35,5 +36,10 @@ struct BankSource {
 // 1, 2, 3 … or disagree with Counter/Number, an answer the station's answer
 // controls cannot produce.
 BankSource CheckBankSource(const IniSource& ini, const std::string& folder);
+
+// Whether a file name is relative and stays inside the folder it is
+// relative to: no "..", drive, web address, backslash or control character.
+// The bank keeps RichText= sources under these names and unpacks them there.
+bool StaysInFolder(std::string_view name);
 
 }  // namespace kvizor::tool

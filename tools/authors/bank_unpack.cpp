@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "authors/kept_source.h"
 #include "common/cli.h"
 #include "common/commands.h"
 #include "common/load_problem.h"
@@ -30,6 +31,8 @@ struct CaseInsensitiveLess {
 
 // Picture file by the header section (CP1251) that names it in bank.ini.
 using PictureFiles = std::map<std::string, std::string, CaseInsensitiveLess>;
+// The Text= or RichText= a section's picture was drawn from, by section.
+using Sources = std::map<std::string, KeptSource, CaseInsensitiveLess>;
 
 std::string Unpacked(const std::string& packed, const std::string& what) {
   TMemoryStream bitmap;
@@ -44,18 +47,55 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     throw Failure("Не могу записать файл\n" + path.string());
 }
 
+// A source that does not decode, or would write outside the folder or over
+// bank.ini, is passed over: its section gets its picture instead.
+Sources KeptSources(const TManual& header) {
+  Sources sources;
+  for (int s = 0; s < header.SectionCount(); ++s) {
+    const std::string& section = header.SectionName(s);
+    try {
+      auto source = KeptSourceOf(header, section);
+      if (!source) continue;
+      bool names_ini = CompareKeys(source->rich_text, "bank.ini") == 0;
+      for (const auto& image : source->images)
+        names_ini = names_ini || CompareKeys(image.first, "bank.ini") == 0;
+      if (names_ini)
+        throw Failure("[" + Utf8FromCp1251(section) + "]: файл исходника назван bank.ini");
+      sources[section] = std::move(*source);
+    } catch (const Failure& failure) {
+      std::fprintf(stderr, "Предупреждение: %s; вместо исходника будет рисунок\n", failure.what());
+    }
+  }
+  return sources;
+}
+
+void WriteSourceFiles(const Sources& sources, const std::filesystem::path& folder) {
+  for (const auto& [section, source] : sources) {
+    if (source.rich_text.empty()) continue;
+    std::vector<std::pair<std::string, std::string>> files = source.images;
+    files.emplace_back(source.rich_text, source.html);
+    for (const auto& [name, bytes] : files) {
+      std::error_code error;
+      std::filesystem::create_directories((folder / name).parent_path(), error);
+      WriteFile(folder / name, bytes);
+    }
+  }
+}
+
 // The instruction and every variant's picture, unpacked to bitmap files as
-// bank-build takes them back unchanged.
-PictureFiles WritePictures(TBank& bank, const std::string& path,
+// bank-build takes them back unchanged; those drawn from a kept source are
+// drawn again from it.
+PictureFiles WritePictures(TBank& bank, const std::string& path, const Sources& sources,
                            const std::filesystem::path& folder) {
   PictureFiles files;
-  if (!bank.Director.empty()) {
+  if (!bank.Director.empty() && !sources.count("Test")) {
     WriteFile(folder / "instruction.bmp", Unpacked(bank.Director, "инструкции"));
     files["Test"] = "instruction.bmp";
   }
   for (std::size_t t = 0; t < bank.Tasks.size(); ++t) {
     for (std::size_t v = 0; v < bank.Tasks[t]->Variants.size(); ++v) {
       const std::string section = VariantSection(static_cast<int>(t + 1), static_cast<int>(v + 1));
+      if (sources.count(section)) continue;
       TQues& variant = *bank.Tasks[t]->Variants[v];
       if (!bank.LoadQues(path, variant)) throw Failure("Не могу прочитать рисунок " + section);
       const std::string packed = std::move(variant.Picture.bytes);
@@ -76,10 +116,11 @@ PictureFiles WritePictures(TBank& bank, const std::string& path,
   return files;
 }
 
-// Computed by bank-build from where the pictures fall.
+// Computed by bank-build from where the pictures fall and what they were
+// drawn from.
 bool Computed(const std::string& key) {
   return CompareKeys(key, "Director") == 0 || CompareKeys(key, "Offset") == 0 ||
-         CompareKeys(key, "Length") == 0;
+         CompareKeys(key, "Length") == 0 || IsKeptSourceKey(key);
 }
 
 // bank.ini drops the blanks around a value and holds no control characters:
@@ -120,7 +161,21 @@ std::vector<int> ReadingOrder(const TManual& header) {
   return order;
 }
 
-std::string IniText(const TManual& header, const PictureFiles& pictures, const std::string& path) {
+// The bank.ini line naming what a section's picture comes from, or "".
+std::string PictureLine(const std::string& section, const PictureFiles& pictures,
+                        const Sources& sources) {
+  if (const auto source = sources.find(section); source != sources.end()) {
+    if (!source->second.rich_text.empty()) return "RichText=" + source->second.rich_text + "\n";
+    return "Text=" + IniValue(section, "Text", source->second.text) + "\n";
+  }
+  if (const auto picture = pictures.find(section); picture != pictures.end())
+    return (CompareKeys(section, "Test") == 0 ? "Instruction=" : "Picture=") + picture->second +
+           "\n";
+  return {};
+}
+
+std::string IniText(const TManual& header, const PictureFiles& pictures, const Sources& sources,
+                    const std::string& path) {
   std::string ini = "; Распаковано из " + path + " командой kvizor-tool bank-unpack\n";
   for (const int s : ReadingOrder(header)) {
     const std::string& section = header.SectionName(s);
@@ -134,9 +189,7 @@ std::string IniText(const TManual& header, const PictureFiles& pictures, const s
       if (Computed(key)) continue;
       ini += Utf8FromCp1251(key) + "=" + Utf8FromCp1251(IniValue(section, key, value)) + "\n";
     }
-    if (const auto picture = pictures.find(section); picture != pictures.end())
-      ini += (CompareKeys(section, "Test") == 0 ? "Instruction=" : "Picture=") + picture->second +
-             "\n";
+    ini += PictureLine(section, pictures, sources);
   }
   return ini;
 }
@@ -157,14 +210,17 @@ int RunBankUnpack(const Arguments& argv) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw Failure("Не могу создать папку\n" + folder.string());
-  const PictureFiles pictures = WritePictures(bank, path, folder);
-  WriteFile(folder / "bank.ini", IniText(header, pictures, path));
+  const Sources sources = KeptSources(header);
+  WriteSourceFiles(sources, folder);
+  const PictureFiles pictures = WritePictures(bank, path, sources, folder);
+  WriteFile(folder / "bank.ini", IniText(header, pictures, sources, path));
   if (Cp1251FromUtf8(password) != bank.PassWord)
     std::fprintf(stderr,
                  "Предупреждение: банк закрыт не паролем из [Test] PassWord; собирайте его "
                  "с --password\n");
-  std::printf("Банк распакован: %s (заданий %zu, рисунков %zu)\n",
-              (folder / "bank.ini").string().c_str(), bank.Tasks.size(), pictures.size());
+  std::printf("Банк распакован: %s (заданий %zu, рисунков %zu, исходников текста %zu)\n",
+              (folder / "bank.ini").string().c_str(), bank.Tasks.size(), pictures.size(),
+              sources.size());
   return 0;
 }
 

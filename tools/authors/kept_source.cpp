@@ -1,7 +1,6 @@
 #include "authors/kept_source.h"
 
 #include <array>
-#include <filesystem>
 
 #include "common/cli.h"
 #include "platform/cp1251.h"
@@ -140,18 +139,6 @@ std::optional<std::string> FromBase64(std::string_view text) {
       out += static_cast<char>((group >> (16 - 8 * i)) & 0xFF);
   }
   return out;
-}
-
-bool StaysInFolder(std::string_view name) {
-  const std::filesystem::path path(name);
-  if (name.empty() || !path.is_relative() || !IsUtf8(name) ||
-      name.find_first_of(":\\") != std::string_view::npos)
-    return false;
-  for (const char c : name)
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-  for (const auto& part : path)
-    if (part == ".." || part == ".") return false;
-  return true;
 }
 
 bool IsKeptSourceKey(std::string_view key) {

@@ -24,10 +24,10 @@ std::string Base64(std::string_view bytes);
 std::optional<std::string> FromBase64(std::string_view text);
 
 struct KeptSource {
-  std::string text;       // a Text= value, UTF-8 with its \n escapes; or
-  std::string rich_text;  // a RichText= file name, with
-  std::string html;       // that file's bytes and
-  std::vector<std::pair<std::string, std::string>> images;  // each image: name, bytes
+  std::string text{};       // a Text= value, UTF-8 with its \n escapes; or
+  std::string rich_text{};  // a RichText= file name, with
+  std::string html{};       // that file's bytes and
+  std::vector<std::pair<std::string, std::string>> images{};  // each image: name, bytes
 };
 
 // The entries that keep `source` in `section`.
@@ -37,7 +37,4 @@ bool IsKeptSourceKey(std::string_view key);
 // The source kept in a section; nothing when it keeps none. Throws Failure
 // when the kept values do not decode or name a file outside the folder.
 std::optional<KeptSource> KeptSourceOf(const TManual& header, const std::string& section);
-// Whether a file name stays inside the folder it is relative to.
-bool StaysInFolder(std::string_view name);
-
 }  // namespace kvizor::tool

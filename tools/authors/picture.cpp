@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "authors/bank_warnings.h"
-#include "authors/kept_source.h"
 #include "common/cli.h"
 #include "common/station_picture.h"
 
