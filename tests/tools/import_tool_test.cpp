@@ -111,16 +111,10 @@ struct Answers {
   const char* wrong;
 };
 
-void ExpectScoredByTheStation(const std::string& file, const std::vector<Answers>& tasks) {
-  SCOPED_TRACE(file);
-  ScratchDir dir;
-  const ToolRun imported = RunTool({"import", Fixture(file), dir.Path("src")});
-  ASSERT_EQ(imported.code, 3) << imported.err;
-  const ToolRun built =
-      RunTool({"bank-build", dir.Path("src"), dir.Path("b.tst"), "--password", "abc1"});
-  ASSERT_EQ(built.code, 0) << built.err;
+void ExpectRightAndWrong(const std::string& path, const std::vector<Answers>& tasks) {
+  SCOPED_TRACE(path);
   TBank bank;
-  ASSERT_TRUE(bank.Load(dir.Path("b.tst"), "abc1"));
+  ASSERT_TRUE(bank.Load(path, "abc1"));
   ASSERT_EQ(bank.Counter, static_cast<int>(tasks.size()));
   StationRecord right(bank, 1, 1), wrong(bank, 1, 2);
   for (std::size_t i = 0; i < tasks.size(); ++i) {
@@ -131,6 +125,26 @@ void ExpectScoredByTheStation(const std::string& file, const std::vector<Answers
     EXPECT_EQ(right.store.ReadInteger(StationRecord::Clip(good), "Comp", -1), 1);
     EXPECT_EQ(wrong.store.ReadInteger(StationRecord::Clip(bad), "Comp", -1), 0);
   }
+}
+
+// Imported, built, and built again from what bank-unpack gives back, which
+// is how an author edits the wording afterwards.
+void ExpectScoredByTheStation(const std::string& file, const std::vector<Answers>& tasks) {
+  SCOPED_TRACE(file);
+  ScratchDir dir;
+  const ToolRun imported = RunTool({"import", Fixture(file), dir.Path("src")});
+  ASSERT_EQ(imported.code, 3) << imported.err;
+  const std::vector<std::string> steps[] = {
+      {"bank-build", dir.Path("src"), dir.Path("b.tst"), "--password", "abc1"},
+      {"bank-unpack", dir.Path("b.tst"), "--password", "abc1", dir.Path("unpacked")},
+      {"bank-build", dir.Path("unpacked"), dir.Path("again.tst"), "--password", "abc1"}};
+  for (const auto& step : steps) {
+    const ToolRun run = RunTool(step);
+    ASSERT_EQ(run.code, 0) << step[0] << ": " << run.err;
+  }
+  EXPECT_EQ(dir.ReadFile("unpacked/q001.html"), dir.ReadFile("src/q001.html"));
+  ExpectRightAndWrong(dir.Path("b.tst"), tasks);
+  ExpectRightAndWrong(dir.Path("again.tst"), tasks);
 }
 
 TEST(ImportTool, ImportedBanksAreScoredByTheStation) {
