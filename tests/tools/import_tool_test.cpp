@@ -77,6 +77,9 @@ TEST(ImportTool, ExitStatusAndRefusals) {
   const std::string none = dir.WriteFile("none.gift", "::Эссе::Опишите. {}\n");
   const std::string broken = dir.WriteFile("broken.xml", "<quiz>\n<question type=\"essay\">\n");
   const std::string latin1 = dir.WriteFile("latin1.gift", "::\xE9::{T}\n");
+  std::string many;
+  for (int i = 0; i < 1025; ++i) many += "$CATEGORY: c" + std::to_string(i % 2) + "\n{T}\n\n";
+  const std::string too_many = dir.WriteFile("many.gift", many);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -89,6 +92,10 @@ TEST(ImportTool, ExitStatusAndRefusals) {
       {{"import", broken, dir.Path("broken")}, 1, "broken.xml: строка 3: XML не читается"},
       {{"import", latin1, dir.Path("latin1")}, 1, "не в кодировке UTF-8"},
       {{"import", dir.Path("missing.gift"), dir.Path("m")}, 1, "Не могу открыть файл"},
+      {{"import", too_many, dir.Path("many")},
+       1,
+       "Заданий вышло 1025, а в банке их не больше 1024"},
+      {{"import", too_many, dir.Path("many"), "--variants-by-category"}, 0, ""},
       {{"import", good}, 2, "не хватает аргументов"},
       {{"import", good, dir.Path("x"), "--by-category"}, 2, "неизвестный параметр"},
   };

@@ -10,6 +10,7 @@
 #include "common/cli.h"
 #include "common/commands.h"
 #include "platform/cp1251.h"
+#include "testwindow/task_order.h"
 
 namespace kvizor::tool {
 namespace {
@@ -71,6 +72,10 @@ int RunImport(const Arguments& argv) {
                  questions.size());
     return kSomeLeftOut;
   }
+  if (bank.tasks > kMaxOrderedTasks)
+    throw Failure("Заданий вышло " + std::to_string(bank.tasks) + ", а в банке их не больше " +
+                  std::to_string(kMaxOrderedTasks) +
+                  ": разделите файл или соберите задания из категорий (--variants-by-category)");
   WriteFolder(folder, bank);
   std::printf("Импортировано вопросов %d из %zu: заданий %d, папка %s\n", bank.variants,
               questions.size(), bank.tasks, folder.c_str());
