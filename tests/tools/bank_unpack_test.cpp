@@ -290,6 +290,24 @@ TEST(BankUnpackSources, UntrustworthySourcesFallBackToThePicture) {
   }
 }
 
+// Only the instruction's and the variants' sections hold a picture to have
+// a source; kept keys anywhere else give no Text= where bank-build takes none.
+TEST(BankUnpackSources, KeysOutsideAPictureSectionAreLeftAlone) {
+  ScratchDir folder;
+  folder.WriteFile("b.tst", OneTaskBank({{"Bank", "SourceText", "x"},
+                                         {"Task_001", "SourceText", "y"},
+                                         {"Test", "SourceText", "no instruction"}}));
+  const ToolRun unpack =
+      RunTool({"bank-unpack", folder.Path("b.tst"), "--password", "pw", folder.Path("src")});
+  ASSERT_EQ(unpack.code, 0) << unpack.err;
+  EXPECT_EQ(unpack.err, "");
+  const std::string ini = folder.ReadFile("src/bank.ini");
+  EXPECT_EQ(ini.find("Text="), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Picture=ques_001_001.bmp"), std::string::npos) << ini;
+  const ToolRun rebuild = RunTool({"bank-build", folder.Path("src"), folder.Path("again.tst")});
+  EXPECT_EQ(rebuild.code, 0) << rebuild.err << ini;
+}
+
 TEST(BankUnpackRefusal, KeepsAnExistingSourceAndNamesAWrongPassword) {
   ScratchDir folder;
   folder.WriteFile("b.tst", ForeignBank());

@@ -47,12 +47,22 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     throw Failure("Не могу записать файл\n" + path.string());
 }
 
+// The sections that hold a picture: the instruction's and each variant's.
+std::vector<std::string> PictureSections(const TBank& bank) {
+  std::vector<std::string> sections;
+  if (!bank.Director.empty()) sections.push_back("Test");
+  for (std::size_t t = 0; t < bank.Tasks.size(); ++t)
+    for (std::size_t v = 0; v < bank.Tasks[t]->Variants.size(); ++v)
+      sections.push_back(VariantSection(static_cast<int>(t + 1), static_cast<int>(v + 1)));
+  return sections;
+}
+
 // A source that does not decode, or would write outside the folder or over
-// bank.ini, is passed over: its section gets its picture instead.
-Sources KeptSources(const TManual& header) {
+// bank.ini, is passed over: its section gets its picture instead. Sources
+// kept where no picture is are no source of anything and stay unread.
+Sources KeptSources(const TManual& header, const TBank& bank) {
   Sources sources;
-  for (int s = 0; s < header.SectionCount(); ++s) {
-    const std::string& section = header.SectionName(s);
+  for (const std::string& section : PictureSections(bank)) {
     try {
       auto source = KeptSourceOf(header, section);
       if (!source) continue;
@@ -210,7 +220,7 @@ int RunBankUnpack(const Arguments& argv) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw Failure("Не могу создать папку\n" + folder.string());
-  const Sources sources = KeptSources(header);
+  const Sources sources = KeptSources(header, bank);
   WriteSourceFiles(sources, folder);
   const PictureFiles pictures = WritePictures(bank, path, sources, folder);
   WriteFile(folder / "bank.ini", IniText(header, pictures, sources, path));
