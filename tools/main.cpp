@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"bank-build", kBankBuildUsage, RunBankBuild},
     {"bank-info", kBankInfoUsage, RunBankInfo},
     {"bank-unpack", kBankUnpackUsage, RunBankUnpack},
+    {"import", kImportUsage, RunImport},
     {"protocol-show", kProtocolShowUsage, RunProtocolShow},
     {"results", kResultsUsage, RunResults},
     {"watch", kWatchUsage, RunWatch},

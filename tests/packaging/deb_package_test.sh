@@ -75,7 +75,7 @@ check "extended description" test "$(dpkg-deb -f "$deb" Description | wc -l)" -g
 # The manual page and --help come from one source: every command's usage
 # line reads the same in both.
 manual=$(MANWIDTH=200 man -l "$scratch/root/usr/share/man/man1/kvizor-tool.1.gz" 2>/dev/null)
-for command in bank-build bank-info bank-unpack protocol-show results watch restore-shadows \
+for command in bank-build bank-info bank-unpack import protocol-show results watch restore-shadows \
                report plan appeal rescore preview trailer-add trailer-check digest; do
   usage=$("$tool" "$command" --help | head -n 1)
   check "manual page shows the usage of $command" grep -qF -- "$usage" <<<"$manual"

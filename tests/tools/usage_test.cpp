@@ -63,8 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Не могу открыть файл: нет такого файла"}));
 
 TEST(ToolHelp, EverySubcommandDescribesItself) {
-  for (const char* command : {"bank-build", "bank-info", "bank-unpack", "protocol-show", "results",
-                              "rescore", "plan", "trailer-add", "trailer-check", "digest"}) {
+  for (const char* command :
+       {"bank-build", "bank-info", "bank-unpack", "protocol-show", "results", "rescore", "plan",
+        "import", "trailer-add", "trailer-check", "digest"}) {
     const ToolRun run = RunTool({command, "--help"});
     EXPECT_EQ(run.code, 0) << command;
     EXPECT_NE(run.out.find(std::string("kvizor-tool ") + command), std::string::npos) << command;

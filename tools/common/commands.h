@@ -30,6 +30,7 @@ int RunRestoreShadows(const Arguments& args);
 int RunAppeal(const Arguments& args);
 int RunRescore(const Arguments& args);
 int RunPreview(const Arguments& args);
+int RunImport(const Arguments& args);
 
 // The texts of --help, made from the manual page's source
 // (packaging/man/kvizor-tool.txt) when the tool is built: the overview and
@@ -50,5 +51,6 @@ extern const char kRestoreShadowsUsage[];
 extern const char kAppealUsage[];
 extern const char kRescoreUsage[];
 extern const char kPreviewUsage[];
+extern const char kImportUsage[];
 
 }  // namespace kvizor::tool
