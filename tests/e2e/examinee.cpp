@@ -70,9 +70,19 @@ int ButtonCount(int type) {
   return 5;
 }
 
-// The first alternative of an answer key (the banks here use no "==").
+// The first alternative of an answer key: "=" ends it, "==" stands for "=".
 std::string RightResponse(const std::string& answer) {
-  return answer.substr(0, answer.find('='));
+  std::string first;
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if (answer[i] != '=') {
+      first += answer[i];
+    } else if (i + 1 < answer.size() && answer[i + 1] == '=') {
+      first += answer[i++];
+    } else {
+      break;
+    }
+  }
+  return first;
 }
 
 std::string WrongResponse(int sort, int type, const std::string& right) {
@@ -240,7 +250,7 @@ void Examinee::TakeTest(TFM_Leader* window) {
     Step("test over");
     return;
   }
-  EnterAnswer(window, position % 2 == 1);
+  EnterAnswer(window, (position % 2 == 1) == plan_.right_on_odd);
   ++answered_;
   const Given& last = given[ClipInt("Task")];
   const std::string move = "move " + std::to_string(position) + " clip " +

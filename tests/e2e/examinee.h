@@ -37,6 +37,8 @@ struct Plan {
   // Free navigation: move by the jump bar, come back to the second task,
   // answer it anew and mark it before leaving.
   bool use_jump_bar = false;
+  // Which positions get the right answer: the odd ones, else the even ones.
+  bool right_on_odd = true;
 };
 
 // An answer left in the test window.
