@@ -77,9 +77,16 @@ bool SessionStorage::WriteShadowOf(const TManual& record, const std::string& pat
 
 SaveOutcome SessionStorage::Save(const TManual& record, const std::string& path,
                                  const std::string& passphrase) {
+  SaveSteps& steps = station_.writer.Steps();
   std::string bytes;
-  if (!EncodeProtocol(record, passphrase, bytes)) return SaveOutcome::kLost;
-  const bool on_shadow = WriteShadowOf(record, path, passphrase, bytes);
+  {
+    const TimedStep timed(steps, SaveStep::kEncode);
+    if (!EncodeProtocol(record, passphrase, bytes)) return SaveOutcome::kLost;
+  }
+  const bool on_shadow = [&] {
+    const TimedStep timed(steps, SaveStep::kShadow);
+    return WriteShadowOf(record, path, passphrase, bytes);
+  }();
   if (!lane_) {
     if (ReplaceFileContents(path, bytes)) {
       unsent_.reset();
