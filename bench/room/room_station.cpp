@@ -1,10 +1,11 @@
 // kvizor-room-station FOLDER HOST USER TASKS INTERVAL_MS SEED: one station of
 // the room benchmark. It sits one session of a bank of TASKS tasks in the
 // protocol folder FOLDER (its own mount of the room's share), one move every
-// INTERVAL_MS, through the station's guard, save and shadow copy. After every
-// save it writes the same bytes twice more to files of its own on the same
-// mount: once crash-safe the shortest way (temporary file, write, fsync,
-// rename) and once the plain way (write, fsync). It reports, in
+// INTERVAL_MS, through the station's guard, save and shadow copy. Beside
+// every save (before it at every other move, after it at the rest) it
+// writes the same bytes twice more to files of its own on the same mount:
+// once crash-safe the shortest way (temporary file, write, fsync, rename)
+// and once the plain way (write, fsync). It reports, in
 // microseconds, the save until its record was on the share, those two
 // writes, and what the save's steps took since the last report (the guard's
 // rewrites counted apart, as few saves have one):
@@ -19,14 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "kvizor/installation_settings.h"
 #include "room_sessions.h"
 #include "shell/master.h"
+#include "storage/masker.h"
 #include "storage/replace_file.h"
 #include "storage/save_steps.h"
 #include "storage/session_storage.h"
@@ -39,11 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 long long MicrosecondsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // What a program does that writes a file and wants it on the disk: no
@@ -127,12 +122,25 @@ int main(int argc, char** argv) {
   storage.Start(path);
   station.writer.Steps().Take();
   auto next_move = Clock::now();
+  int move = 0;
   kvizor::bench::SitSession(
       kvizor::bench::SampleBank(std::atoi(argv[4])), host, user,
       static_cast<std::uint32_t>(std::strtoul(argv[6], nullptr, 10)),
       [&](const kvizor::TManual& record) {
         std::this_thread::sleep_until(next_move);
         next_move += interval;
+        std::string bytes;
+        bool ok = kvizor::EncodeProtocol(record, kvizor::settings::kProtocolPassphrase, bytes);
+        long long replace_us = 0, plain_us = 0;
+        const auto compare = [&] {
+          replace_us = Timed([&] { return CrashSafeReplace(replaced, bytes); }, ok);
+          plain_us = Timed([&] { return PlainWrite(plain, bytes); }, ok);
+        };
+        // The stations move in step, so the share is busiest just after
+        // the move: the plain writes go before the save at every other
+        // move and after it at the rest, favouring neither.
+        const bool compare_first = move++ % 2 == 1;
+        if (compare_first) compare();
         // A save is timed until its record is on the share: the window
         // waits only for the station's disk, the room for the share.
         const auto save_start = Clock::now();
@@ -140,10 +148,7 @@ int main(int argc, char** argv) {
         station.writer.WaitDelivered(std::chrono::seconds(30));
         const long long save_us = MicrosecondsSince(save_start);
         const auto steps = station.writer.Steps().Take();
-        const std::string bytes = Bytes(storage.ShadowOf(path));
-        bool ok = true;
-        const long long replace_us = Timed([&] { return CrashSafeReplace(replaced, bytes); }, ok);
-        const long long plain_us = Timed([&] { return PlainWrite(plain, bytes); }, ok);
+        if (!compare_first) compare();
         const auto step = [&](kvizor::SaveStep s) { return steps[static_cast<int>(s)]; };
         std::printf(
             "save total %lld replace %lld plain %lld encode %lld shadow %lld share %lld "

@@ -94,6 +94,12 @@ class Lane final : public ShareLane {
     const TimedStep timed(state_->steps, SaveStep::kGuard);
     return guard_->Beat(after_gap);
   }
+  // Looked up at the first write, on this thread: a share that hangs must
+  // not stop the window.
+  FolderSync SyncOfFolder() {
+    if (!folder_sync_) folder_sync_ = FolderSyncFor(DirectoryOf(path_));
+    return *folder_sync_;
+  }
   // The session went on elsewhere: nothing more goes to the share.
   void MarkLost() {
     status_ = {false, true, guard_->HolderHost(), false};
@@ -119,6 +125,7 @@ class Lane final : public ShareLane {
   const std::string path_;
   std::unique_ptr<SessionGuard> guard_;
   std::uint32_t last_beat_;
+  std::optional<FolderSync> folder_sync_;
 };
 
 // After a failed share operation, or when the last rewrite of the guard is
@@ -160,11 +167,14 @@ void Lane::Pass(std::unique_lock<std::mutex>& lock, Clock& clock) {
     bool moved_away = false;
     const bool written = [&] {
       const TimedStep timed(state_->steps, SaveStep::kShare);
-      return ReplaceFileContents(path_, bytes, [&](const std::string&) {
-        if (TicksBetween(now, clock.TickCount()) <= kGapMs) return true;
-        moved_away = Beat(true) == BeatResult::kLost;
-        return !moved_away;
-      });
+      return ReplaceFileContents(
+          path_, bytes,
+          [&](const std::string&) {
+            if (TicksBetween(now, clock.TickCount()) <= kGapMs) return true;
+            moved_away = Beat(true) == BeatResult::kLost;
+            return !moved_away;
+          },
+          SyncOfFolder());
     }();
     lock.lock();
     if (moved_away) {

@@ -22,6 +22,7 @@
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"
 #include "storage/read_only_file.h"
+#include "storage/replace_file.h"
 #include "storage/session_guard.h"
 #include "storage/session_storage.h"
 #include "storage/shadow_copy.h"
@@ -114,6 +115,11 @@ TEST_P(RoomOnShare, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   first.Release();
   EXPECT_FALSE(fs::exists(OnServer("001-001.p.lock")));
   EXPECT_EQ(second.Acquire(At(1)), GuardState::kHeld);
+}
+
+TEST_P(RoomOnShare, AShareLeavesItsFolderToTheServer) {
+  EXPECT_EQ(FolderSyncFor(share_->Mount(0).string()), FolderSync::kServers);
+  EXPECT_EQ(FolderSyncFor(share_->ServerFolder().string()), FolderSync::kAfterRename);
 }
 
 TEST_P(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {

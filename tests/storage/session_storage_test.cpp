@@ -159,7 +159,7 @@ TEST_F(SessionStorageTest, EachStepOfASaveIsTimedWhereItRuns) {
   EXPECT_EQ(counts(), (std::vector<int>{0, 0, 1, 0})) << "a heartbeat alone";
   CutShare();
   EXPECT_EQ(Save(21), SaveOutcome::kSaved);
-  Settle();
+  ASSERT_TRUE(station_.writer.WaitIdle(std::chrono::seconds(10)));
   RestoreShare();
   Settle();
   EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 2}))

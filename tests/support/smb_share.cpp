@@ -107,9 +107,11 @@ int SmbShare::AddStation() {
   return Share::AddStation(std::move(station));
 }
 
+// The forwarder passes each message on at once (nodelay both ways), as
+// smbd itself sends: it adds no wait of its own for an acknowledgement.
 std::vector<std::string> SmbShare::ServerCommand(const Station& station) const {
-  return {"socat", "TCP-LISTEN:445,bind=" + station.address + ",reuseaddr,fork",
-          "TCP:127.0.0.1:" + std::to_string(smbd_port_)};
+  return {"socat", "TCP-LISTEN:445,bind=" + station.address + ",reuseaddr,fork,nodelay",
+          "TCP:127.0.0.1:" + std::to_string(smbd_port_) + ",nodelay"};
 }
 
 std::vector<std::string> SmbShare::ClientCommand(const Station& station) const {
