@@ -11,10 +11,10 @@ namespace kvizor {
 using BeforeRename = std::function<bool(const std::string& next)>;
 
 // Whether the folder is synced once the new file took the old one's place.
-// A client of a network share cannot make the server flush its folder (the
-// share's clients answer a folder sync on the client, or not at all): there
-// the sync is only the round trips of opening and closing the folder, and
-// the server's own file system keeps the rename.
+// A client of a network share cannot make the server flush a folder: the
+// server's own file system decides when a rename it made is on its disk
+// (sshfs answers a folder sync without asking the server at all). There
+// the sync is only the round trips of opening and closing the folder.
 enum class FolderSync { kAfterRename, kServers };
 // kServers for a folder on a network share (or a FUSE mount, the way
 // shares are mounted besides the kernel's own clients), else kAfterRename.
