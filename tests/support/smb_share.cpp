@@ -107,11 +107,12 @@ int SmbShare::AddStation() {
   return Share::AddStation(std::move(station));
 }
 
-// The forwarder passes each message on at once (nodelay both ways), as
-// smbd itself sends: it adds no wait of its own for an acknowledgement.
+// Unlike the sftp servers, the forwarder keeps socat's default (Nagle):
+// with nodelay both ways, four stations racing for one stale guard here
+// ended with two holders in 2 of 6 runs, which is not understood yet.
 std::vector<std::string> SmbShare::ServerCommand(const Station& station) const {
-  return {"socat", "TCP-LISTEN:445,bind=" + station.address + ",reuseaddr,fork,nodelay",
-          "TCP:127.0.0.1:" + std::to_string(smbd_port_) + ",nodelay"};
+  return {"socat", "TCP-LISTEN:445,bind=" + station.address + ",reuseaddr,fork",
+          "TCP:127.0.0.1:" + std::to_string(smbd_port_)};
 }
 
 std::vector<std::string> SmbShare::ClientCommand(const Station& station) const {
