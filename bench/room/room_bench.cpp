@@ -1,14 +1,17 @@
-// room_bench [--stations N] [--tasks T] [--interval-ms MS]
+// room_bench [--share sftp|smb] [--stations N] [--tasks T] [--interval-ms MS]
 //            [--proctor-options SSHFS_OPTIONS]: a room under
 // load on a real network file system. N stations (30 by default), each a
-// process of its own with its own sshfs mount and SFTP port of one share,
-// sit one bank of T tasks at once, one move every MS milliseconds, all in
-// step. Reports the latency of every save against a plain write+fsync of the
-// same bytes on the same mount, the records lost or damaged on the share,
+// process of its own with its own mount of one share (sshfs over SFTP, a
+// port each; or smbnetfs over SMB, an address each, which needs
+// tests/support/in_private_network.sh), sit one bank of T tasks at once,
+// one move every MS milliseconds, all in step. Reports how long a save takes
+// until its record is on the share, against one crash-safe replace and one
+// plain write+fsync of the same bytes on the same mount, and where the
+// save's time goes step by step; the records lost or damaged on the share;
 // and whether `kvizor-tool watch --once`, run through the proctor's own
-// mount (with the extra sshfs options given), shows
-// every station right, during the test and at its end. Exits non-zero when a
-// record is lost or damaged or watch is wrong.
+// mount (with the extra sshfs options given), shows every station right,
+// during the test and at its end. Exits non-zero when a record is lost or
+// damaged or watch is wrong.
 //
 // Stopped (Ctrl-C, SIGTERM, SIGHUP) it ends its stations, unmounts the share
 // and ends its servers before it exits; killed outright, its stations, mounts
@@ -26,6 +29,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,14 +44,19 @@
 #include "storage/shadow_copy.h"
 #include "support/scratch_dir.h"
 #include "support/sftp_share.h"
+#include "support/smb_share.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kvizor::testing::ScratchDir;
 using kvizor::testing::SftpShare;
+using kvizor::testing::Share;
+using kvizor::testing::ShareKind;
+using kvizor::testing::SmbShare;
 
 struct Options {
+  ShareKind kind = ShareKind::kSftp;
   int stations = 30;
   int tasks = 30;
   int interval_ms = 1000;
@@ -192,6 +202,58 @@ double Percentile(std::vector<long long> values, double share) {
   return static_cast<double>(values[std::clamp<std::size_t>(rank, 1, values.size()) - 1]) / 1000;
 }
 
+// The stations' save lines ("save total US replace US … outcome OUTCOME"),
+// each figure kept under its word.
+struct Timings {
+  std::map<std::string, std::vector<long long>> figures;
+  std::vector<long long> guard_rewrites;  // their mean time, for each save that had any
+  long long guard_rewrite_count = 0;
+  int comparisons_failed = 0;
+
+  // False when the save did not reach the share.
+  bool Add(const std::string& line) {
+    std::istringstream in(line.substr(5));
+    std::string outcome;
+    for (std::string word; in >> word;) {
+      if (word == "outcome") {
+        in >> outcome;
+        comparisons_failed += static_cast<bool>(in >> word);
+        break;
+      }
+      long long value = 0;
+      in >> value;
+      figures[word].push_back(value);
+    }
+    const std::vector<long long>& guards = Of("guards");
+    if (!guards.empty() && guards.back() > 0) {
+      guard_rewrites.push_back(Of("guard").back() / guards.back());
+      guard_rewrite_count += guards.back();
+    }
+    return outcome == "saved";
+  }
+  const std::vector<long long>& Of(const std::string& word) { return figures[word]; }
+
+  void Print() {
+    const auto row = [](const char* what, const std::vector<long long>& values) {
+      std::printf("%-44s p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms\n", what, Percentile(values, 0.5),
+                  Percentile(values, 0.99), Percentile(values, 1));
+    };
+    row("save, until the record is on the share", Of("total"));
+    row("one crash-safe replace, same bytes and mount", Of("replace"));
+    row("plain write+fsync, same bytes and mount", Of("plain"));
+    const double replace = Percentile(Of("replace"), 0.5);
+    std::printf("save / replace at the median: %.2f\n",
+                replace > 0 ? Percentile(Of("total"), 0.5) / replace : 0.0);
+    std::printf("where a save's time goes, step by step:\n");
+    row("  encode", Of("encode"));
+    row("  shadow copy on the station's disk", Of("shadow"));
+    row("  copy on the share", Of("share"));
+    std::printf("  guard proven or rewritten %lld times in %zu saves\n", guard_rewrite_count,
+                Of("total").size());
+    if (!guard_rewrites.empty()) row("  one rewrite of the guard", guard_rewrites);
+  }
+};
+
 Options Parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -200,6 +262,8 @@ Options Parse(int argc, char** argv) {
     if (std::strcmp(argv[i], "--tasks") == 0) options.tasks = value;
     if (std::strcmp(argv[i], "--interval-ms") == 0) options.interval_ms = value;
     if (std::strcmp(argv[i], "--proctor-options") == 0) options.proctor_options = argv[i + 1];
+    if (std::strcmp(argv[i], "--share") == 0)
+      options.kind = std::strcmp(argv[i + 1], "smb") == 0 ? ShareKind::kSmb : ShareKind::kSftp;
   }
   return options;
 }
@@ -215,25 +279,37 @@ int Stopped() {
 
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
-  if (const std::string why = kvizor::testing::WhyNoFuse(); !why.empty()) {
+  if (const std::string why = kvizor::testing::WhyNoShare(options.kind); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
+  if (options.kind == ShareKind::kSmb && !options.proctor_options.empty()) {
+    std::fputs("--proctor-options are sshfs options: the SMB share takes none\n", stderr);
+    return 2;
+  }
   StopOnSignals();
-  SftpShare share(0);
-  while (share.Stations() < options.stations && share.Failure().empty() && !g_stopped)
-    share.AddStation();
+  std::unique_ptr<SftpShare> sftp;
+  std::unique_ptr<Share> share;
+  if (options.kind == ShareKind::kSmb) {
+    share = std::make_unique<SmbShare>(0);
+  } else {
+    sftp = std::make_unique<SftpShare>(0);
+  }
+  Share& room = share ? *share : *sftp;
+  while (room.Stations() < options.stations && room.Failure().empty() && !g_stopped)
+    room.AddStation();
   // The proctor follows the room from a machine of its own.
-  const int proctor = share.Failure().empty() ? share.AddStation(options.proctor_options) : 0;
-  if (!share.Failure().empty()) {
-    std::fprintf(stderr, "%s\n", share.Failure().c_str());
+  const int proctor = !room.Failure().empty() ? 0
+                      : sftp                  ? sftp->AddStation(options.proctor_options)
+                                              : room.AddStation();
+  if (!room.Failure().empty()) {
+    std::fprintf(stderr, "%s\n", room.Failure().c_str());
     return 1;
   }
   if (g_stopped) return Stopped();
-  std::printf(
-      "%d stations on one sshfs share (a mount and a port each), %d tasks, a move every "
-      "%d ms\n",
-      options.stations, options.tasks, options.interval_ms);
+  std::printf("%d stations on one %s share (%s, a mount each), %d tasks, a move every %d ms\n",
+              options.stations, kvizor::testing::NameOf(options.kind), sftp ? "sshfs" : "smbnetfs",
+              options.tasks, options.interval_ms);
   std::fflush(stdout);  // or every station would print it again
   ScratchDir scratch;
   std::vector<Station> stations(options.stations);
@@ -242,7 +318,7 @@ int main(int argc, char** argv) {
   for (int n = 0; n < options.stations && !g_stopped; ++n) {
     stations[n].output = scratch.Path("station" + std::to_string(n + 1) + ".txt");
     stations[n].state = scratch.Path("state" + std::to_string(n + 1));
-    stations[n].pid = StartStation(share.Mount(n), n + 1, options, stations[n]);
+    stations[n].pid = StartStation(room.Mount(n), n + 1, options, stations[n]);
   }
 
   // During the test every station is in it (a row is a station in the test
@@ -254,7 +330,7 @@ int main(int argc, char** argv) {
   for (int n = 0; n < kMostTables && AllRunning(stations); ++n) {
     Pause(std::chrono::milliseconds(options.interval_ms) * options.tasks / (2 * kMostTables));
     if (g_stopped) break;
-    const std::string table = Watch(share.Mount(proctor));
+    const std::string table = Watch(room.Mount(proctor));
     if (!AllRunning(stations)) break;
     const WatchCheck check =
         CheckWatch(table, options, "сеансов: " + std::to_string(options.stations), {"тест"});
@@ -273,32 +349,22 @@ int main(int argc, char** argv) {
   }
   if (g_stopped) return Stopped();
 
-  std::vector<long long> saves, plains;
+  Timings timings;
   int off_share = 0, held = 0, lost = 0, damaged = 0;
   for (int n = 0; n < options.stations; ++n) {
-    const std::string report = Read(stations[n].output);
-    std::istringstream in(report);
     int moves = 0;
-    for (std::string word; in >> word;) {
-      if (word == "guard") {
-        in >> word;
-        held += word == "held";
-      } else if (word == "save") {
-        long long save_us = 0, plain_us = 0;
-        std::string plain_word, outcome;
-        in >> save_us >> plain_word >> plain_us >> outcome;
-        saves.push_back(save_us);
-        plains.push_back(plain_us);
-        off_share += outcome != "saved";
-        ++moves;
-      }
+    for (const std::string& line : Lines(Read(stations[n].output))) {
+      if (line.starts_with("guard ")) held += line == "guard held";
+      if (!line.starts_with("save ")) continue;
+      off_share += !timings.Add(line);
+      ++moves;
     }
     // On the share: the station's last record, byte for byte as its shadow
     // copy keeps it, at the end of the test.
     const std::string name = Name(n + 1);
-    const fs::path on_share = share.ServerFolder() / name;
+    const fs::path on_share = room.ServerFolder() / name;
     const std::string shadow =
-        kvizor::ShadowPathOf((share.Mount(n) / name).string(), stations[n].state + "/kvizor");
+        kvizor::ShadowPathOf((room.Mount(n) / name).string(), stations[n].state + "/kvizor");
     kvizor::TManual record;
     if (!fs::exists(on_share) || moves != options.tasks + 2) {
       ++lost;
@@ -309,18 +375,16 @@ int main(int argc, char** argv) {
     }
   }
   const WatchCheck at_end = CheckWatch(
-      Watch(share.Mount(proctor)), options,
+      Watch(room.Mount(proctor)), options,
       "сеансов: " + std::to_string(options.stations) + ", в тесте: 0, не сохраняют: 0",
       {"результат", std::to_string(options.tasks) + " из " + std::to_string(options.tasks)});
   int guards_left = 0;
-  for (const auto& entry : fs::directory_iterator(share.ServerFolder()))
+  for (const auto& entry : fs::directory_iterator(room.ServerFolder()))
     guards_left += entry.path().extension() == ".lock";
 
-  std::printf("saves: %zu (%d not on the share)\n", saves.size(), off_share);
-  std::printf("save (guarded, crash-safe, shadowed)  p50 %.1f ms  p99 %.1f ms  max %.1f ms\n",
-              Percentile(saves, 0.5), Percentile(saves, 0.99), Percentile(saves, 1));
-  std::printf("plain write+fsync, same bytes         p50 %.1f ms  p99 %.1f ms  max %.1f ms\n",
-              Percentile(plains, 0.5), Percentile(plains, 0.99), Percentile(plains, 1));
+  std::printf("saves: %zu (%d not on the share, %d comparison writes failed)\n",
+              timings.Of("total").size(), off_share, timings.comparisons_failed);
+  timings.Print();
   std::printf(
       "records lost: %d, damaged: %d; stations failed: %d; guards held: %d of %d, left "
       "behind: %d\n",

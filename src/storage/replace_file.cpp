@@ -1,7 +1,9 @@
 #include "storage/replace_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +53,11 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
   return -1;
 }
 
+// File systems of network shares, as statfs names them.
+constexpr long kFuseMagic = 0x65735546;
+constexpr long kCifsMagic = static_cast<long>(0xff534d42);
+constexpr long kSmb2Magic = static_cast<long>(0xfe534d42);
+
 // Makes the rename itself durable where the file system allows it.
 void SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -61,8 +68,23 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
+FolderSync FolderSyncFor(const std::string& folder) {
+  struct statfs about {};
+  if (::statfs(folder.c_str(), &about) != 0) return FolderSync::kAfterRename;
+  switch (static_cast<long>(about.f_type)) {
+    case kFuseMagic:
+    case kCifsMagic:
+    case kSmb2Magic:
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+      return FolderSync::kServers;
+    default:
+      return FolderSync::kAfterRename;
+  }
+}
+
 bool ReplaceFileContents(const std::string& path, const std::string& bytes,
-                         const BeforeRename& before_rename) {
+                         const BeforeRename& before_rename, FolderSync folder_sync) {
   std::string temporary;
   const int fd = CreateTemporary(path, temporary);
   if (fd < 0) return false;
@@ -78,7 +100,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes,
   // systems cannot sync a directory (EINVAL) or open one for it; the
   // rename then waits for the next write-back, and reporting a failure
   // now would only stop a session whose record is already saved.
-  SyncDirectory(DirectoryOf(path));
+  if (folder_sync == FolderSync::kAfterRename) SyncDirectory(DirectoryOf(path));
   return true;
 }
 

@@ -77,10 +77,18 @@ bool SessionStorage::WriteShadowOf(const TManual& record, const std::string& pat
 
 SaveOutcome SessionStorage::Save(const TManual& record, const std::string& path,
                                  const std::string& passphrase) {
+  SaveSteps& steps = station_.writer.Steps();
   std::string bytes;
-  if (!EncodeProtocol(record, passphrase, bytes)) return SaveOutcome::kLost;
-  const bool on_shadow = WriteShadowOf(record, path, passphrase, bytes);
+  {
+    const TimedStep timed(steps, SaveStep::kEncode);
+    if (!EncodeProtocol(record, passphrase, bytes)) return SaveOutcome::kLost;
+  }
+  const auto write_shadow = [&] {
+    const TimedStep timed(steps, SaveStep::kShadow);
+    return WriteShadowOf(record, path, passphrase, bytes);
+  };
   if (!lane_) {
+    const bool on_shadow = write_shadow();
     if (ReplaceFileContents(path, bytes)) {
       unsent_.reset();
       return SaveOutcome::kSaved;
@@ -88,15 +96,15 @@ SaveOutcome SessionStorage::Save(const TManual& record, const std::string& path,
     if (on_shadow) unsent_ = std::move(bytes);
     return on_shadow ? SaveOutcome::kSaved : SaveOutcome::kLost;
   }
-  if (lane_->Status().lost) return on_shadow ? SaveOutcome::kSaved : SaveOutcome::kLost;
-  if (on_shadow) {
-    lane_->Post(std::move(bytes));
-    return SaveOutcome::kSaved;
-  }
-  // Nothing else holds the record: the window waits for the share. Where
-  // earlier records may still wait in the worker, this one joins them so
-  // that none of them is written after it.
-  if (!station_.shadow_root.empty()) lane_->Post(bytes);
+  const bool lost = lane_->Status().lost;
+  // The worker starts on the share while the station's disk takes the
+  // shadow: the two copies run side by side, not one after the other.
+  if (!lost && !station_.shadow_root.empty()) lane_->Post(bytes);
+  const bool on_shadow = write_shadow();
+  if (on_shadow || lost) return on_shadow ? SaveOutcome::kSaved : SaveOutcome::kLost;
+  // Nothing else holds the record: the window waits for the share. The
+  // worker has it too, so that no earlier record waiting there is written
+  // after it.
   return ReplaceFileContents(path, bytes) ? SaveOutcome::kSaved : SaveOutcome::kLost;
 }
 

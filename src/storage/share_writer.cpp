@@ -23,6 +23,7 @@ class Lane;
 struct ShareWriter::State {
   explicit State(Clock& c) : clock(c) {}
   Clock& clock;
+  SaveSteps steps;
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable changed;
@@ -89,6 +90,16 @@ class Lane final : public ShareLane {
 
  private:
   bool ProveAndBeat(std::unique_lock<std::mutex>& lock, std::uint32_t now);
+  BeatResult Beat(bool after_gap) {
+    const TimedStep timed(state_->steps, SaveStep::kGuard);
+    return guard_->Beat(after_gap);
+  }
+  // Looked up at the first write, on this thread: a share that hangs must
+  // not stop the window.
+  FolderSync SyncOfFolder() {
+    if (!folder_sync_) folder_sync_ = FolderSyncFor(DirectoryOf(path_));
+    return *folder_sync_;
+  }
   // The session went on elsewhere: nothing more goes to the share.
   void MarkLost() {
     status_ = {false, true, guard_->HolderHost(), false};
@@ -114,6 +125,7 @@ class Lane final : public ShareLane {
   const std::string path_;
   std::unique_ptr<SessionGuard> guard_;
   std::uint32_t last_beat_;
+  std::optional<FolderSync> folder_sync_;
 };
 
 // After a failed share operation, or when the last rewrite of the guard is
@@ -123,7 +135,7 @@ bool Lane::ProveAndBeat(std::unique_lock<std::mutex>& lock, std::uint32_t now) {
   const bool gap = failed_ || TicksBetween(last_beat_, now) > kGapMs;
   if (!gap && TicksBetween(last_beat_, now) < kHeartbeatMs) return true;
   lock.unlock();
-  const BeatResult beat = guard_->Beat(gap);
+  const BeatResult beat = Beat(gap);
   lock.lock();
   if (beat == BeatResult::kNoAnswer) {
     Fail(now);
@@ -153,11 +165,17 @@ void Lane::Pass(std::unique_lock<std::mutex>& lock, Clock& clock) {
     // file's place, and the record is dropped if the session went on
     // elsewhere meanwhile.
     bool moved_away = false;
-    const bool written = ReplaceFileContents(path_, bytes, [&](const std::string&) {
-      if (TicksBetween(now, clock.TickCount()) <= kGapMs) return true;
-      moved_away = guard_->Beat(true) == BeatResult::kLost;
-      return !moved_away;
-    });
+    const bool written = [&] {
+      const TimedStep timed(state_->steps, SaveStep::kShare);
+      return ReplaceFileContents(
+          path_, bytes,
+          [&](const std::string&) {
+            if (TicksBetween(now, clock.TickCount()) <= kGapMs) return true;
+            moved_away = Beat(true) == BeatResult::kLost;
+            return !moved_away;
+          },
+          SyncOfFolder());
+    }();
     lock.lock();
     if (moved_away) {
       MarkLost();
@@ -241,6 +259,10 @@ std::shared_ptr<ShareLane> ShareWriter::Open(const std::string& path,
 
 std::uint32_t ShareWriter::Tick() const {
   return state_->clock.TickCount();
+}
+
+SaveSteps& ShareWriter::Steps() {
+  return state_->steps;
 }
 
 int ShareWriter::WaitingSessions() const {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "storage/save_steps.h"
 #include "storage/session_guard.h"
 
 namespace kvizor {
@@ -52,6 +53,8 @@ class ShareWriter {
   std::shared_ptr<ShareLane> Open(const std::string& path, std::unique_ptr<SessionGuard> guard);
   // The tick of the clock the worker judges by.
   std::uint32_t Tick() const;
+  // The time the station's saves spent on each step, the worker's included.
+  SaveSteps& Steps();
   // Sessions whose latest record has not reached the share.
   int WaitingSessions() const;
   // Runs a pass at once instead of at the next due time: after a change of

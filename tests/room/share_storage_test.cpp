@@ -22,6 +22,7 @@
 #include "storage/masker.h"
 #include "storage/protocol_progress.h"
 #include "storage/read_only_file.h"
+#include "storage/replace_file.h"
 #include "storage/session_guard.h"
 #include "storage/session_storage.h"
 #include "storage/shadow_copy.h"
@@ -114,6 +115,11 @@ TEST_P(RoomOnShare, SecondStationIsRefusedWhileTheFirstSessionRuns) {
   first.Release();
   EXPECT_FALSE(fs::exists(OnServer("001-001.p.lock")));
   EXPECT_EQ(second.Acquire(At(1)), GuardState::kHeld);
+}
+
+TEST_P(RoomOnShare, AShareLeavesItsFolderToTheServer) {
+  EXPECT_EQ(FolderSyncFor(share_->Mount(0).string()), FolderSync::kServers);
+  EXPECT_EQ(FolderSyncFor(share_->ServerFolder().string()), FolderSync::kAfterRename);
 }
 
 TEST_P(RoomOnShare, AGuardWhoseHolderIsGoneIsTakenOverFromAnyStation) {
@@ -287,10 +293,13 @@ TEST_P(OutageOnShare, AHungShareStopsNoSave) {
 // A station cut off for long: its participant resumes at the other station
 // and finishes there. When the first station's share comes back, it finds
 // the session gone and writes nothing, so the finished record stays as it is.
-// On the SMB test client (smbnetfs) the first station, served again, did not
-// find the session gone within the test's bound; the shipped station's test
-// of the same event passes on both kinds. Until that is understood this one
-// runs on sftp.
+// Runs on sftp only. On the SMB test client (smbnetfs) a write begun while
+// the station's forwarder is down does not fail: it waits until the server
+// is back, here well within the 60 s gap, and then lands over the finished
+// record; with no failure and no gap behind it, the station has nothing to
+// prove, and its next heartbeat makes the missing guard again. The test
+// ages the guard by hand; in a room a takeover needs the station silent
+// for 90 s, and a write that hung that long is proven before its rename.
 class LongOutageOnShare : public OutageOnShare {};
 
 TEST_P(LongOutageOnShare, AStationBackFromALongOutageLeavesTheFinishedRecord) {

@@ -63,6 +63,22 @@ TEST_F(ReplaceFile, AFolderThatCannotBeSyncedStillCountsAsSaved) {
   EXPECT_TRUE(SaveProtocol(record, path, "key"));
 }
 
+TEST_F(ReplaceFile, TheFolderIsSyncedUnlessTheServerKeepsIt) {
+  struct Case {
+    FolderSync sync;
+    int folder_syncs;
+  };
+  for (const Case& c : {Case{FolderSync::kAfterRename, 1}, Case{FolderSync::kServers, 0}}) {
+    const int attempts = folder_sync_attempts;
+    EXPECT_TRUE(ReplaceFileContents(path, "new", nullptr, c.sync));
+    EXPECT_EQ(folder_sync_attempts - attempts, c.folder_syncs);
+    EXPECT_EQ(dir.ReadFile("001-002.p"), "new");
+    EXPECT_EQ(FileCount(), 1u);
+  }
+  EXPECT_EQ(FolderSyncFor(dir.Root().string()), FolderSync::kAfterRename)
+      << "a scratch folder is on this machine's own disk";
+}
+
 TEST_F(ReplaceFile, EachWriteHasATemporaryFileOfItsOwnBesideTheTarget) {
   std::set<std::string> names;
   const auto note = [&](const std::string& next) {

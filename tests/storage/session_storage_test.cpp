@@ -140,6 +140,33 @@ TEST_F(SessionStorageTest, ASaveIsOnTheStationAtOnceAndOnTheShareAfter) {
   EXPECT_EQ(storage_.ShadowOf(Share()), Shadow());
 }
 
+TEST_F(SessionStorageTest, EachStepOfASaveIsTimedWhereItRuns) {
+  ASSERT_EQ(storage_.Acquire(Share()), GuardState::kHeld);
+  storage_.Start(Share());
+  SaveSteps& steps = station_.writer.Steps();
+  steps.Take();
+  const auto counts = [&] {
+    std::vector<int> taken;
+    for (const StepTime& step : steps.Take()) taken.push_back(step.count);
+    return taken;
+  };
+  // encode, shadow, guard, share
+  EXPECT_EQ(Save(11), SaveOutcome::kSaved);
+  Settle();
+  EXPECT_EQ(counts(), (std::vector<int>{1, 1, 0, 1}));
+  clock_.Advance(kHeartbeatMs);
+  Settle();
+  EXPECT_EQ(counts(), (std::vector<int>{0, 0, 1, 0})) << "a heartbeat alone";
+  CutShare();
+  EXPECT_EQ(Save(21), SaveOutcome::kSaved);
+  ASSERT_TRUE(station_.writer.WaitIdle(std::chrono::seconds(10)));
+  RestoreShare();
+  Settle();
+  EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 2}))
+      << "a failed copy, then the guard proven before the copy that reached the share";
+  EXPECT_EQ(StepIn(Share()), 21);
+}
+
 TEST_F(SessionStorageTest, AnOutageIsToldOnceAndTheShareCatchesUp) {
   ASSERT_EQ(storage_.Acquire(Share()), GuardState::kHeld);
   storage_.Start(Share());

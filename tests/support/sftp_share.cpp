@@ -16,8 +16,12 @@ int SftpShare::AddStation(const std::string& sshfs_options) {
   return Share::AddStation(std::move(station));
 }
 
+// The server's replies go out at once (nodelay): otherwise the second of
+// two replies in a row waits for the client's delayed acknowledgement, and
+// creating a file took 40 ms more than on the server itself.
 std::vector<std::string> SftpShare::ServerCommand(const Station& station) const {
-  return {"socat", "TCP-LISTEN:" + std::to_string(station.port) + ",bind=127.0.0.1,reuseaddr,fork",
+  return {"socat",
+          "TCP-LISTEN:" + std::to_string(station.port) + ",bind=127.0.0.1,reuseaddr,fork,nodelay",
           std::string("EXEC:") + kSftpServer};
 }
 

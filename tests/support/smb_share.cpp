@@ -107,6 +107,9 @@ int SmbShare::AddStation() {
   return Share::AddStation(std::move(station));
 }
 
+// Unlike the sftp servers, the forwarder keeps socat's default (Nagle):
+// with nodelay both ways, four stations racing for one stale guard here
+// ended with two holders in 2 of 6 runs, which is not understood yet.
 std::vector<std::string> SmbShare::ServerCommand(const Station& station) const {
   return {"socat", "TCP-LISTEN:445,bind=" + station.address + ",reuseaddr,fork",
           "TCP:127.0.0.1:" + std::to_string(smbd_port_)};
