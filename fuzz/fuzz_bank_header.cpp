@@ -37,7 +37,7 @@ void ShowPicture(const std::string& compressed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_bank_header", ".tst");
+  static const std::string path = kvizor::fuzz::ScratchFile("fuzz_bank_header", ".tst");
   FuzzedDataProvider input(data, size);
   const std::string password = input.ConsumeBool() ? "pw" : "";
   const std::string header = input.ConsumeRandomLengthString(size);

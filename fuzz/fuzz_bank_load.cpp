@@ -43,7 +43,7 @@ std::string Outcome(kvizor::TBank& bank, const auto& read, const auto& load_ques
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_bank_load", ".tst");
+  static const std::string path = kvizor::fuzz::ScratchFile("fuzz_bank_load", ".tst");
   if (size == 0) return 0;
   const std::string password = data[0] & 1 ? "pw" : "";
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -21,7 +21,7 @@ void Keep(kvizor::TManual& manual) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = kvizor::fuzz::ScratchPath("fuzz_protocol_load", ".p");
+  static const std::string path = kvizor::fuzz::ScratchFile("fuzz_protocol_load", ".p");
   const std::string passphrase = kvizor::settings::kProtocolPassphrase;
   kvizor::TManual manual;
   Keep(manual);

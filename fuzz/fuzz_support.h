@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/manual.h"
 
@@ -18,6 +20,18 @@ namespace kvizor::fuzz {
 // "/tmp/NAME-PID.EXTENSION", so that parallel fuzzing jobs do not collide.
 inline std::string ScratchPath(const std::string& name, const std::string& extension) {
   return "/tmp/" + name + "-" + std::to_string(::getpid()) + extension;
+}
+
+// ScratchPath as a file that is removed when the fuzzer exits.
+inline std::string ScratchFile(const std::string& name, const std::string& extension) {
+  static std::vector<std::string> files;
+  if (files.empty()) {
+    std::atexit([] {
+      for (const std::string& file : files) std::remove(file.c_str());
+    });
+  }
+  files.push_back(ScratchPath(name, extension));
+  return files.back();
 }
 
 // Replaces the file's contents; false when it cannot be written.

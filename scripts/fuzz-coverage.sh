@@ -47,7 +47,7 @@ for name in "${targets[@]}"; do
     >"$work/fuzz.log" 2>&1 || { found=" (found: $work/findings)"; status=1; }
   rate=$(awk '/stat::average_exec_per_sec/ {print $2}' "$work/fuzz.log")
   LLVM_PROFILE_FILE="$work/profiles/%p.profraw" "build-fuzz-cov/bin/$name" -runs=0 \
-    "$work/corpus" >"$work/replay.log" 2>&1
+    "$work/corpus" >"$work/replay.log" 2>&1 || { found+=" (replay failed: $work/replay.log)"; status=1; }
   "$profdata" merge -sparse -o "$work/corpus.profdata" "$work"/profiles/*.profraw
   read -ra sources <<<"${files[$name]}"
   sources=("${sources[@]/#/$root/}")
