@@ -2,12 +2,13 @@
 // Offset and Length included) and the bytes behind it. The target wraps
 // and masks the header itself, so that inputs reach the count
 // budget, the picture table and LoadQues instead of dying at zlib's
-// checksum; every picture that loads is unpacked and decoded as the test
-// window would.
+// checksum; the bank is read from a file, as the station reads it, and
+// every picture that loads is unpacked and decoded as the test window would.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_support.h"
@@ -36,6 +37,7 @@ void ShowPicture(const std::string& compressed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = kvizor::fuzz::ScratchFile("fuzz_bank_header", ".tst");
   FuzzedDataProvider input(data, size);
   const std::string password = input.ConsumeBool() ? "pw" : "";
   const std::string header = input.ConsumeRandomLengthString(size);
@@ -43,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string packed = kvizor::fuzz::StoredZlib(header);
   kvizor::MaskBlock(packed.data(), static_cast<std::int64_t>(packed.size()), password, 0);
   const std::string bytes = LittleEndian32(packed.size()) + packed + body;
-  kvizor::MemoryBytes file(bytes);
+  if (!kvizor::fuzz::WriteScratch(path, bytes.data(), bytes.size())) std::abort();
   kvizor::TBank bank;
   try {
-    if (bank.Read(file, password) != kvizor::LoadResult::kLoaded) return 0;
+    if (bank.Read(path, password) != kvizor::LoadResult::kLoaded) return 0;
     ShowPicture(bank.Director);
     for (auto& task : bank.Tasks) {
       for (auto& variant : task->Variants) {
-        if (bank.LoadQues(file, *variant)) ShowPicture(variant->Picture.bytes);
+        if (bank.LoadQues(path, *variant)) ShowPicture(variant->Picture.bytes);
       }
     }
   } catch (const kvizor::KvizorError&) {

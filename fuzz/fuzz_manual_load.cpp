@@ -2,7 +2,7 @@
 // the store that putting each line in place through Search gives (on inputs
 // of up to 64 lines), and a store that keeps to the callers' limits (names
 // without '=' or 0x02, every key line Key=Value) writes bytes that load back
-// to the same store.
+// to the same store and agrees with the store's read and write calls.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -60,13 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadLineByLine(input.bytes, reference);
     if (kvizor::fuzz::Serialised(manual) != kvizor::fuzz::Serialised(reference)) std::abort();
   }
-  for (int i = 0; i < manual.SectionCount(); ++i) {
-    if (manual.SectionName(i).find_first_of("=\x02") != std::string::npos) return 0;
-    const kvizor::TFinder& keys = *manual.KeyList(i);
-    for (int k = 0; k < keys.Count(); ++k) {
-      if (keys.Line(k).find('=') == std::string::npos) return 0;
-    }
-  }
+  if (!kvizor::fuzz::KeepsToLimits(manual)) return 0;
+  if (!kvizor::fuzz::ReadsAndWritesAlike(manual)) std::abort();
   kvizor::TMemoryStream saved;
   manual.SaveToStream(saved);
   saved.Rewind();

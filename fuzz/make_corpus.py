@@ -80,9 +80,15 @@ plain_rules = [(b"Bank", [(b"Counter", b"2"), (b"Subject", b"1107")]),
                (b"Task_001", [(b"Number", b"1")]),
                (b"Task_002", [(b"Number", b"1")]),
                (b"Test", [(b"Director", str(len(tiny)).encode())])]
+# Negative picture lengths, in the picture table and for the instruction.
+negative_length = [(b"Bank", [(b"Counter", b"1")]), (b"Task_001", [(b"Number", b"1")]),
+                   (b"Ques_001_001", [(b"Length", b"-5"), (b"Offset", b"0")])]
+negative_director = [(b"Bank", [(b"Counter", b"0")]), (b"Test", [(b"Director", b"-1")])]
 write("bank_header", [provider_string(store(plain_rules)) + tiny + tiny + b"\x00",
                       provider_string(store(plain_rules)) + tiny + b"\x01",
-                      provider_string(store(rules)) + picture + picture + b"\x00"])
+                      provider_string(store(rules)) + picture + picture + b"\x00",
+                      provider_string(store(negative_length)) + b"\x00",
+                      provider_string(store(negative_director)) + b"\x00"])
 write("protocol_plain", [store(record), b"Info\x01B=2\x02A=1\x02S\x01a=1\x02s\x01A=2\x02tail", b""])
 palette = bytes([0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0])
 masks565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)

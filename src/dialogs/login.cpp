@@ -13,6 +13,7 @@
 #include "platform/format_text.h"
 #include "platform/probes.h"
 #include "shell/master.h"
+#include "storage/bank.h"
 #include "storage/digest.h"
 #include "storage/housekeeping.h"
 #include "storage/manual.h"
@@ -84,7 +85,7 @@ void WriteNewRecord(TMaster& master) {
   store.WriteInteger("Info", "User", master.User);
   master.Jump = bank.Progress;
   for (int i = 0; i < bank.Counter && i < static_cast<int>(bank.Tasks.size()); ++i)
-    if (bank.Tasks[i]->Choice == 2) master.Jump = 0;
+    if (bank.Tasks[i]->Choice == kChoiceAdaptive) master.Jump = 0;
   store.WriteInteger("Info", "Jump", master.Jump);
   store.WriteInteger("Bank", "Subject", bank.Subject);
   store.WriteString("Bank", "Comment", bank.Comment);

@@ -53,7 +53,6 @@ NumberProposal ProposeNumbers(const std::vector<std::string>& names,
 // A bank the task order cannot serve: too many tasks or a task without
 // variants.
 bool IsServableBank(const class TBank& bank);
-inline constexpr int kMaxBankTasks = 1024;
 
 // Where a session that a login lets in comes from.
 enum class SessionStart { kNew, kFromShare, kFromShadow };

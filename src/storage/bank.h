@@ -27,6 +27,15 @@ struct TQues {
   std::int32_t Length = 0;
 };
 
+// How a task's variant is chosen: its Choice.
+inline constexpr std::int32_t kChoicePseudoRandom = 0;
+inline constexpr std::int32_t kChoiceSameAsPrevious = 1;  // else pseudo-random
+inline constexpr std::int32_t kChoiceAdaptive = 2;        // by the examinee's successes
+
+// Most tasks a bank may have for the station to serve it: the generator of
+// the task order has 1024 states.
+inline constexpr std::int32_t kMaxBankTasks = 1024;
+
 class TTask {
  public:
   std::int32_t Choice = 0;

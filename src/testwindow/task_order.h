@@ -20,11 +20,6 @@ struct PlanRow {
   std::int32_t MaxB = 0;
 };
 
-// How a task's variant is chosen: its "Choice" in the bank.
-inline constexpr std::int32_t kChoicePseudoRandom = 0;
-inline constexpr std::int32_t kChoiceSameAsPrevious = 1;  // else pseudo-random
-inline constexpr std::int32_t kChoiceAdaptive = 2;        // by the examinee's successes
-
 // The percentage band of an examinee with `successes` correct answers out of
 // `done`: successes/done .. (successes+1)/done and its middle, each rounded.
 struct SuccessBand {
@@ -34,9 +29,8 @@ struct SuccessBand {
 };
 SuccessBand BandOf(std::int32_t done, std::int32_t successes);
 
-// Largest number of tasks the shuffled order can serve (the generator has
-// 1024 states).
-inline constexpr std::int32_t kMaxOrderedTasks = 1024;
+// Largest number of tasks the shuffled order can serve.
+inline constexpr std::int32_t kMaxOrderedTasks = kMaxBankTasks;
 
 class TaskOrder {
  public:

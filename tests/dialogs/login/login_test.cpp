@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/probes_standin.h"
 #include "shell/master.h"
+#include "storage/bank.h"
 #include "storage/digest.h"
 #include "storage/masker.h"
 #include "storage/session_events.h"
