@@ -212,9 +212,9 @@ std::vector<PlanRow> PlanTest(const TBank& bank, std::int32_t host, std::int32_t
 std::string BankServiceProblem(const TBank& bank) {
   std::string detail;
   const auto held = static_cast<std::int64_t>(bank.Tasks.size());
-  if (bank.Counter > kMaxOrderedTasks) {
-    detail = FormatText("Заданий в банке %d, а допустимо не более %d."_cp, bank.Counter,
-                        kMaxOrderedTasks);
+  if (bank.Counter > kMaxBankTasks) {
+    detail =
+        FormatText("Заданий в банке %d, а допустимо не более %d."_cp, bank.Counter, kMaxBankTasks);
   } else if (bank.Counter != held) {
     detail = FormatText("Заданий в банке %d, а прочитано %lld."_cp, bank.Counter,
                         static_cast<long long>(held));

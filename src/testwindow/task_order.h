@@ -29,9 +29,6 @@ struct SuccessBand {
 };
 SuccessBand BandOf(std::int32_t done, std::int32_t successes);
 
-// Largest number of tasks the shuffled order can serve.
-inline constexpr std::int32_t kMaxOrderedTasks = kMaxBankTasks;
-
 class TaskOrder {
  public:
   // Keeps a reference to `bank`; host and user are the station and
@@ -86,7 +83,7 @@ class TaskOrder {
 std::vector<PlanRow> PlanTest(const TBank& bank, std::int32_t host, std::int32_t user);
 
 // Why the order cannot serve this bank, or empty when it can: more than
-// kMaxOrderedTasks tasks, a task count that disagrees with the tasks read, or
+// kMaxBankTasks tasks, a task count that disagrees with the tasks read, or
 // a task without variants (or with fewer than it claims). The text is CP1251,
 // "Банк заданий повреждён" and the reason on a second line, ready for
 // RaiseError.

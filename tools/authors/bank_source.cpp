@@ -9,7 +9,6 @@
 #include "common/cli.h"
 #include "platform/cp1251.h"
 #include "storage/bank.h"
-#include "testwindow/task_order.h"
 
 namespace kvizor::tool {
 namespace {
@@ -18,7 +17,7 @@ namespace {
 enum class Kind { kInteger, kText, kPictureText, kFile, kRichText, kComputed };
 
 // The shuffled order has no more places.
-constexpr auto kMaxTasks = static_cast<std::size_t>(kMaxOrderedTasks);
+constexpr auto kMaxTasks = static_cast<std::size_t>(kMaxBankTasks);
 
 struct KeyRule {
   const char* key;

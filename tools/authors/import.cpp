@@ -10,7 +10,7 @@
 #include "common/cli.h"
 #include "common/commands.h"
 #include "platform/cp1251.h"
-#include "testwindow/task_order.h"
+#include "storage/bank.h"
 
 namespace kvizor::tool {
 namespace {
@@ -72,9 +72,9 @@ int RunImport(const Arguments& argv) {
                  questions.size());
     return kSomeLeftOut;
   }
-  if (bank.tasks > kMaxOrderedTasks)
+  if (bank.tasks > kMaxBankTasks)
     throw Failure("Заданий вышло " + std::to_string(bank.tasks) + ", а в банке их не больше " +
-                  std::to_string(kMaxOrderedTasks) +
+                  std::to_string(kMaxBankTasks) +
                   ": разделите файл или соберите задания из категорий (--variants-by-category)");
   WriteFolder(folder, bank);
   std::printf("Импортировано вопросов %d из %zu: заданий %d, папка %s\n", bank.variants,
