@@ -407,6 +407,11 @@ TEST_P(RoomOnShareX11, AShareThatNeverComesBackLeavesAShadowTheToolBringsBack) {
   ASSERT_NE(station->PressStart(), 0u);
   ASSERT_NE(station->LogIn("001", "006"), 0u);
   ASSERT_NE(station->Register(), 0u);
+  // As above: the cut comes after the move into the test is on the share
+  // (smbnetfs, cut in the middle of that rename, was seen to leave no
+  // readable record under the name).
+  ASSERT_TRUE(WaitForRecord(OnServer("001-006.p"),
+                            [](const TManual& r) { return ProgressOf(r).step == 31; }));
   share_->Cut(0);
   XDesktop& desktop = station->Desktop();
   const int told = MoveAcrossOutage(*station, desktop.WaitForWindow(kInstruction), kFirstTask);
