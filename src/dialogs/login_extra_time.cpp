@@ -28,7 +28,8 @@ void RecordExtraTime(TMaster& master, const ExtraTimeTable& list) {
 void AnnounceExtraTime(const TManual& store) {
   const std::int32_t extra_ms = RecordedExtraMs(store);
   if (extra_ms <= 0) return;
-  InfoBox("Участнику назначено дополнительное время: "_cp + DurationWords(extra_ms));
+  // The figure on a line of its own: the box never parts a number from its unit.
+  InfoBox("Участнику назначено дополнительное время:\n"_cp + DurationWords(extra_ms));
 }
 
 }  // namespace kvizor

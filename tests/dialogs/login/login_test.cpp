@@ -732,9 +732,9 @@ TEST_F(ExtraTimeLoginTest, ANewSessionRecordsAndShowsItsExtraTime) {
   };
   // The bank's limit is 45 minutes; half of it is not whole minutes.
   const Case cases[] = {
-      {"012", "1350000", {"Участнику назначено дополнительное время: 22 мин. 30 с."}},
-      {"013", "1800000", {"Участнику назначено дополнительное время: 30 мин."}},
-      {"015", "60000", {"Участнику назначено дополнительное время: 1 мин."}},
+      {"012", "1350000", {"Участнику назначено дополнительное время:\n22 мин. 30 с."}},
+      {"013", "1800000", {"Участнику назначено дополнительное время:\n30 мин."}},
+      {"015", "60000", {"Участнику назначено дополнительное время:\n1 мин."}},
       {"016", "-", {}},
   };
   PutBank("math");
@@ -760,7 +760,7 @@ TEST_F(ExtraTimeLoginTest, AResumedSessionKeepsWhatItRecordedWhateverTheListSays
   EXPECT_EQ(Master->Stage, 31);
   EXPECT_EQ(Master->Manual.ReadString("Info", "ExtraTime", ""), "600000");
   ASSERT_EQ(boxes_.TextsUtf8().size(), 2u);
-  EXPECT_EQ(boxes_.TextsUtf8()[1], "Участнику назначено дополнительное время: 10 мин.");
+  EXPECT_EQ(boxes_.TextsUtf8()[1], "Участнику назначено дополнительное время:\n10 мин.");
 
   // Taken off the list, the participant still has the time the session
   // started with; a session that started without any gets none.
